@@ -1,0 +1,7 @@
+# One INTERFACE target that carries the project's warning flags.
+add_library(td_warnings INTERFACE)
+if(MSVC)
+  target_compile_options(td_warnings INTERFACE /W4 $<$<BOOL:${TD_WERROR}>:/WX>)
+else()
+  target_compile_options(td_warnings INTERFACE -Wall -Wextra $<$<BOOL:${TD_WERROR}>:-Werror>)
+endif()

@@ -1,0 +1,59 @@
+// Console helpers on top of the platform's console.
+#include "Console.h"
+
+#include <new>
+
+#include "Platform.h"
+
+namespace td {
+namespace {
+
+// The code address shown in the fatal report; the programs have no meaningful one to show.
+constexpr std::string_view FatalCodeAddress = "00000000";
+
+}  // namespace
+
+void WriteText(std::string_view bytes) {
+  if (!platform::WriteStdout(bytes)) {
+    throw FatalError("EInOutError", "Cannot write to standard output");
+  }
+}
+
+void WriteOem(std::string_view text) { WriteText(platform::ToConsole(text)); }
+
+void WriteLineEnd() { WriteText(platform::LineEnd()); }
+
+void WriteOemLine(std::string_view text) {
+  WriteOem(text);
+  WriteLineEnd();
+}
+
+std::string FatalReport(std::string_view kind, std::string_view module, std::string_view message) {
+  const std::string_view end = platform::LineEnd();
+  std::string report = "Exception ";
+  report.append(kind).append(" in module ").append(module).append(" at ");
+  report.append(FatalCodeAddress).append(".").append(end).append(message);
+  if (message.empty() || message.back() != '.') report += '.';
+  report.append(end).append(end);
+  return platform::ToConsole(report);
+}
+
+int RunMain(int argc, char** argv, int (*mainRoutine)(const std::vector<std::string>&)) {
+  platform::InitProcess();
+  std::string kind;
+  std::string message;
+  try {
+    return mainRoutine(platform::Arguments(argc, argv));
+  } catch (const FatalError& error) {
+    kind = error.kind();
+    message = error.what();
+  } catch (const std::bad_alloc&) {
+    kind = "EOutOfMemory";
+    message = "Out of memory";
+  }
+  platform::WriteStdout({});
+  platform::WriteStderr(FatalReport(kind, platform::ModuleName(argc, argv), message));
+  return 1;
+}
+
+}  // namespace td

@@ -1,0 +1,37 @@
+// Console helpers of both programs: fixed texts, unconverted values and the fatal report.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace td {
+
+// Writes a fixed text (UTF-8 in the source) in the console's character set, without a line end.
+void WriteOem(std::string_view text);
+// WriteOem, then a line end.
+void WriteOemLine(std::string_view text);
+// Writes bytes as they are (numbers, names, dates).
+void WriteText(std::string_view bytes);
+void WriteLineEnd();
+
+// An error that no code of the program handles: it ends the run with the fatal report.
+class FatalError : public std::runtime_error {
+ public:
+  FatalError(std::string kind, const std::string& message)
+      : std::runtime_error(message), kind_(std::move(kind)) {}
+  const std::string& kind() const { return kind_; }
+
+ private:
+  std::string kind_;
+};
+
+// The fatal report for an error of `kind` with `message` in program file `module`.
+std::string FatalReport(std::string_view kind, std::string_view module, std::string_view message);
+
+// Runs a program's main routine on its arguments; a fatal error or running out of memory
+// writes the fatal report to standard error and gives exit status 1.
+int RunMain(int argc, char** argv, int (*mainRoutine)(const std::vector<std::string>& arguments));
+
+}  // namespace td

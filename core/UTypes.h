@@ -1,0 +1,54 @@
+// Shared type declarations of the image core and the decoder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace td {
+
+// Decoder input: fills `buffer` with up to `wanted` bytes and reports how many in `got`;
+// 0 means the input is exhausted.
+using ByteSource = void (*)(uint8_t* buffer, uint16_t wanted, uint16_t& got);
+// Decoder output: takes `count` bytes and reports how many were taken in `taken`.
+using ByteSink = void (*)(const uint8_t* bytes, uint16_t count, uint16_t& taken);
+
+constexpr int MaxCommentBytes = 1024;
+
+// Description of a loaded image, filled by the geometry pass.
+struct ImageInfo {
+  uint8_t heads = 0;
+  uint8_t cylinders = 0;
+  uint8_t sectors = 0;
+  uint16_t sectorSize = 0;
+  uint32_t imageSize = 0;
+  uint16_t commentLength = 0;
+  uint16_t year = 0;
+  uint8_t month = 0;
+  uint8_t day = 0;
+  uint8_t hour = 0;
+  uint8_t minute = 0;
+  uint8_t second = 0;
+  std::array<uint8_t, MaxCommentBytes> comment{};
+};
+
+enum class ImageError : int {
+  ImageOk = 0,
+  ImagePacked = 1,
+  ImageBadSignature = 2,
+  ImageBadCrc = 3,
+  ImageBadSectorHeader = 4,
+  ImageBadEncoding = 5,
+  ImageBadRunLength = 6,
+  ImageFileError = 7,
+  ImageNoMemory = 8,
+};
+using enum ImageError;
+
+// Bits of the load flags, combined by OR.
+enum LoadFlags : unsigned {
+  LoadRawOnly = 1,
+  LoadKeepPacked = 2,
+  LoadCheckCrc = 4,
+};
+
+}  // namespace td

@@ -1,0 +1,1 @@
+#include "TeleDisk10.h"

@@ -1,0 +1,40 @@
+// Splitting of one command-line text into words, as the Windows programs do it.
+#include "Platform.h"
+
+namespace td::platform {
+namespace {
+
+bool IsSeparator(char c) {
+  auto code = static_cast<unsigned char>(c);
+  return code >= 1 && code <= 32;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (true) {
+    while (i < line.size() && IsSeparator(line[i])) ++i;
+    // A pair of quotes opening a word is skipped with the separators after it.
+    while (i + 1 < line.size() && line[i] == '"' && line[i + 1] == '"') {
+      i += 2;
+      while (i < line.size() && IsSeparator(line[i])) ++i;
+    }
+    std::string word;
+    while (i < line.size() && line[i] != '\0' && !IsSeparator(line[i])) {
+      if (line[i] == '"') {
+        ++i;
+        while (i < line.size() && line[i] != '\0' && line[i] != '"') word += line[i++];
+        if (i < line.size() && line[i] == '"') ++i;
+      } else {
+        word += line[i++];
+      }
+    }
+    if (word.empty()) break;  // the words end at the first empty one
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+}  // namespace td::platform

@@ -1,0 +1,76 @@
+// The thin operating-system layer: console, command line, files and dates.
+// One interface, implemented by posix.cpp or win32.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace td::platform {
+
+// Prepares the process: locale for texts and dates, binary standard streams where needed.
+void InitProcess();
+
+// The program's arguments after its own name; never an empty one.
+std::vector<std::string> Arguments(int argc, char** argv);
+// The program file's name without its folder, as the fatal report shows it.
+std::string ModuleName(int argc, char** argv);
+// Splits one command-line text into words: separators are characters 1..32, double quotes
+// group, an empty word ends the list. The first word (the program's name) is included.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// The console's line end.
+std::string_view LineEnd();
+// Converts a fixed text (UTF-8) to the console's character set; '?' for what it cannot show.
+std::string ToConsole(std::string_view utf8);
+// Converts comment text bytes (DOS code page) for the console; control characters become '?'.
+std::string CommentToConsole(std::span<const uint8_t> bytes);
+// Makes a file name safe to print: control characters become '?' where the terminal would act on them.
+std::string PrintableName(std::string_view name);
+// Writes bytes to standard output and flushes; false when the write fails.
+bool WriteStdout(std::string_view bytes);
+void WriteStderr(std::string_view bytes);
+// One line of standard input without its line end; nothing at the end of the input.
+std::optional<std::string> ReadStdinLine();
+
+// Characters that end the folder part of a file name.
+std::string_view FolderSeparators();
+// A name that exists and is not a folder.
+bool FileExists(const std::string& name);
+// Whether two names refer to the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
+
+// An input file opened for reading; closed when destroyed.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // The length learned by seeking to the end (and back); negative on failure.
+  virtual int64_t Size() = 0;
+  // One read into `buffer`; returns the number of bytes read.
+  virtual size_t Read(std::span<uint8_t> buffer) = 0;
+};
+std::unique_ptr<InputFile> OpenInputFile(const std::string& name);
+
+// An output file written to a temporary file beside the target; Commit renames it over the
+// target. Destroyed without a successful Commit, it removes the temporary file.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual bool Write(std::span<const uint8_t> bytes) = 0;
+  // Closes, checks, and replaces the target; false when any step or earlier write failed.
+  virtual bool Commit() = 0;
+};
+std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name);
+
+// The user's short date format and long time format, in the console's character set.
+std::string FormatShortDate(int year, int month, int day);
+std::string FormatLongTime(int hour, int minute, int second);
+
+// Lower-cases a text by the system's rules for its character set.
+std::string LowerCase(std::string_view text);
+
+}  // namespace td::platform

@@ -1,0 +1,258 @@
+// The platform layer on POSIX systems.
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "DosCodePage.h"
+#include "Platform.h"
+
+namespace td::platform {
+namespace {
+
+// The console's character set; empty when it is UTF-8 or plain ASCII (shown as UTF-8).
+const std::string& ConsoleCharset() {
+  static const std::string charset = [] {
+    std::string name = nl_langinfo(CODESET);
+    if (name == "UTF-8" || name == "utf8" || name == "ANSI_X3.4-1968" || name == "ASCII") return std::string();
+    return name;
+  }();
+  return charset;
+}
+
+// Converts UTF-8 to `charset`, writing '?' for each character the set cannot show.
+std::string ConvertFromUtf8(std::string_view text, const std::string& charset) {
+  iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+  std::string out;
+  std::string in(text);
+  char* inPtr = in.data();
+  size_t inLeft = in.size();
+  char buffer[256];
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+      // Skip the one character that cannot be converted (its lead byte and continuation bytes).
+      out += '?';
+      do {
+        ++inPtr;
+        --inLeft;
+      } while (inLeft > 0 && (static_cast<unsigned char>(*inPtr) & 0xC0) == 0x80);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+
+std::string FormatTm(const char* format, const std::tm& tm) {
+  char buffer[128];
+  size_t length = std::strftime(buffer, sizeof buffer, format, &tm);
+  return std::string(buffer, length);
+}
+
+class PosixInputFile final : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+  ~PosixInputFile() override { close(fd_); }
+  int64_t Size() override {
+    off_t end = lseek(fd_, 0, SEEK_END);
+    if (end < 0 || lseek(fd_, 0, SEEK_SET) < 0) return -1;
+    return end;
+  }
+  size_t Read(std::span<uint8_t> buffer) override {
+    size_t done = 0;
+    while (done < buffer.size()) {
+      ssize_t got = read(fd_, buffer.data() + done, buffer.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixOutputFile final : public OutputFile {
+ public:
+  PosixOutputFile(int fd, std::string tempName, std::string target)
+      : fd_(fd), tempName_(std::move(tempName)), target_(std::move(target)) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) close(fd_);
+    if (!committed_) unlink(tempName_.c_str());
+  }
+  bool Write(std::span<const uint8_t> bytes) override {
+    size_t done = 0;
+    while (ok_ && done < bytes.size()) {
+      ssize_t put = write(fd_, bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) ok_ = false;
+      else done += static_cast<size_t>(put);
+    }
+    return ok_;
+  }
+  bool Commit() override {
+    if (fd_ < 0) return false;
+    int closed = close(fd_);
+    fd_ = -1;
+    if (!ok_ || closed != 0) return false;
+    if (rename(tempName_.c_str(), target_.c_str()) != 0) return false;
+    committed_ = true;
+    return true;
+  }
+
+ private:
+  int fd_;
+  std::string tempName_;
+  std::string target_;
+  bool ok_ = true;
+  bool committed_ = false;
+};
+
+// The permissions a newly created file gets: the target's own when it exists, else 0666 less the umask.
+mode_t NewFileMode(const std::string& target) {
+  struct stat info;
+  if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+void InitProcess() { std::setlocale(LC_ALL, ""); }
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '\0') arguments.emplace_back(argv[i]);
+  }
+  return arguments;
+}
+
+std::string ModuleName(int argc, char** argv) {
+  std::string path = argc > 0 && argv[0] ? argv[0] : "";
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view LineEnd() { return "\n"; }
+
+std::string ToConsole(std::string_view utf8) {
+  const std::string& charset = ConsoleCharset();
+  return charset.empty() ? std::string(utf8) : ConvertFromUtf8(utf8, charset);
+}
+
+std::string CommentToConsole(std::span<const uint8_t> bytes) {
+  std::string utf8;
+  for (uint8_t byte : bytes) {
+    if (IsControl(byte)) utf8 += '?';
+    else AppendUtf8(utf8, Cp866ToUnicode(byte));
+  }
+  return ToConsole(utf8);
+}
+
+std::string PrintableName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (IsControl(static_cast<unsigned char>(c))) c = '?';
+  }
+  return out;
+}
+
+bool WriteStdout(std::string_view bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
+  return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+void WriteStderr(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::optional<std::string> ReadStdinLine() {
+  std::string line;
+  int c;
+  while ((c = std::fgetc(stdin)) != EOF) {
+    if (c == '\n') return line;
+    line += static_cast<char>(c);
+  }
+  if (line.empty()) return std::nullopt;
+  return line;
+}
+
+std::string_view FolderSeparators() { return "\\:/"; }
+
+bool FileExists(const std::string& name) {
+  struct stat info;
+  return stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixInputFile>(fd);
+}
+
+std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {
+  struct stat info;
+  if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+  size_t slash = name.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  std::string tempName = folder + ".tdtmp-XXXXXX";
+  int fd = mkostemp(tempName.data(), O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  fchmod(fd, NewFileMode(name));
+  return std::make_unique<PosixOutputFile>(fd, std::move(tempName), name);
+}
+
+std::string FormatShortDate(int year, int month, int day) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  return FormatTm("%x", tm);
+}
+
+std::string FormatLongTime(int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return FormatTm("%X", tm);
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace td::platform
