@@ -1,0 +1,129 @@
+#include "ProgramRunner.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace td::test {
+namespace fs = std::filesystem;
+namespace {
+
+std::string ProgramPath(std::string_view program) {
+  if (program == "pelvor") return TD_PELVOR_PATH;
+  if (program == "sarnik") return TD_SARNIK_PATH;
+  throw std::invalid_argument("unknown program");
+}
+
+std::vector<std::string> SplitPrefix(const std::string& prefix) {
+  std::istringstream words(prefix);
+  return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+}
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
+  TempDir io;
+  const fs::path inPath = io / "stdin", outPath = io / "stdout", errPath = io / "stderr";
+  WriteFile(inPath, run.input.value_or(""));
+
+  std::vector<std::string> command = SplitPrefix(TD_TEST_COMMAND_PREFIX);
+  command.push_back(ProgramPath(program));
+  command.insert(command.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<char*> argv;
+  for (auto& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    int in = open(inPath.c_str(), O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (!run.workDir.empty() && chdir(run.workDir.c_str()) != 0) _exit(126);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  ProgramResult result;
+  result.out = Slurp(outPath);
+  result.err = Slurp(errPath);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Expected(std::string_view text) {
+#ifdef TD_TARGET_WINDOWS
+  std::string converted;
+  for (char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+#else
+  return std::string(text);
+#endif
+}
+
+TempDir::TempDir() {
+  static std::mt19937_64 random{std::random_device{}()};
+  for (;;) {
+    path_ = fs::temp_directory_path() / ("td-test-" + std::to_string(random()));
+    if (fs::create_directory(path_)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+void WriteFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteFile(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& file) {
+  std::string bytes = Slurp(file);
+  return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::string> ListDir(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<fs::path> CorpusFile(std::string_view relative) {
+  const fs::path root = TD_CORPUS_DIR;
+  if (root.empty()) return std::nullopt;
+  fs::path file = root / relative;
+  if (!fs::exists(file)) return std::nullopt;
+  return file;
+}
+
+}  // namespace td::test

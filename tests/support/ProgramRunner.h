@@ -1,0 +1,69 @@
+// Runs the built programs as a user would, and helpers for the files of a test.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace td::test {
+
+struct ProgramResult {
+  std::string out;   // standard output, byte for byte
+  std::string err;   // standard error
+  int status = -1;   // exit status; -1 when the program did not exit normally
+};
+
+struct ProgramRun {
+  std::vector<std::string> arguments;
+  std::optional<std::string> input;       // standard input; none: an empty input
+  std::filesystem::path workDir;          // empty: the current folder
+  std::vector<std::pair<std::string, std::string>> environment;  // extra variables (LC_ALL is C.UTF-8 unless set here)
+};
+
+// The built programs ("pelvor", "sarnik"), run through the configured command prefix.
+ProgramResult RunProgram(std::string_view program, const ProgramRun& run);
+
+// An expected console text written once in UTF-8 with "\n" line ends, as the program prints it
+// on the platform under test.
+std::string Expected(std::string_view text);
+
+// A fresh folder removed with everything in it when the test ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+std::vector<uint8_t> ReadFile(const std::filesystem::path& file);
+// Names of the entries of a folder, sorted.
+std::vector<std::string> ListDir(const std::filesystem::path& folder);
+
+// A file of the reference corpus; the test is skipped when the corpus is not configured, and
+// fails when it is required (CI) but missing.
+std::optional<std::filesystem::path> CorpusFile(std::string_view relative);
+// MD5 of a byte range as 32 lowercase hex digits.
+std::string Md5Hex(const std::vector<uint8_t>& bytes);
+
+}  // namespace td::test
+
+// Skips (or, where the corpus is required, fails) the current test when the corpus is absent.
+#define TD_CORPUS_OR_SKIP(var, relative)                                  \
+  auto var##_opt = ::td::test::CorpusFile(relative);                      \
+  if (!var##_opt) {                                                        \
+    if (TD_REQUIRE_CORPUS) FAIL() << "corpus file missing: " << relative; \
+    GTEST_SKIP() << "corpus not configured";                              \
+  }                                                                        \
+  const std::filesystem::path var = *var##_opt
