@@ -1,1 +1,156 @@
+// Walking the records of a plain image: the geometry pass and the placement pass.
+#include <algorithm>
+#include <cstring>
+
+#include "ByteIo.h"
 #include "TeleDisk10.h"
+
+namespace td {
+namespace {
+
+constexpr size_t MaxSectorSize = size_t{128} << 7;
+
+bool HasDataBlock(const SectorHeader& sector) {
+  return (sector.flags & NoDataMask) == 0 && sector.sizeCode < NoDataSizeCode;
+}
+
+uint8_t LowCrc(std::span<const uint8_t> bytes) { return static_cast<uint8_t>(Crc16(bytes) & 0xFF); }
+
+// Reads the image header and, when present, the comment block into `info`.
+ImageError ScanHeader(ByteReader& reader, ImageInfo& info, unsigned flags) {
+  auto headerBytes = reader.take(ImageHeaderSize);
+  if (!headerBytes) return ImageBadSignature;
+  const ImageHeader header = ParseImageHeader(headerBytes->first<ImageHeaderSize>());
+  if (header.signature != PlainSignature) {
+    return header.signature == PackedSignature ? ImagePacked : ImageBadSignature;
+  }
+  if ((flags & LoadCheckCrc) && Crc16(headerBytes->first(10)) != header.crc) return ImageBadCrc;
+  if ((header.stepping & StepComment) == 0) return ImageOk;
+
+  auto commentBytes = reader.take(CommentHeaderSize);
+  if (!commentBytes) return ImageBadSignature;
+  const CommentHeader comment = ParseCommentHeader(commentBytes->first<CommentHeaderSize>());
+  auto text = reader.take(comment.length);
+  if (!text) return ImageBadSignature;
+  const size_t kept = std::min<size_t>(comment.length, MaxCommentBytes);
+  std::copy_n(text->begin(), kept, info.comment.begin());
+  info.year = static_cast<uint16_t>(comment.year + 1900);
+  info.month = static_cast<uint8_t>(comment.month + 1);
+  info.day = comment.day;
+  info.hour = comment.hour;
+  info.minute = comment.minute;
+  info.second = comment.second;
+  info.commentLength = comment.length;
+  return ImageOk;
+}
+
+// State of one pass over the tracks.
+struct Pass {
+  ImageInfo& info;
+  std::optional<std::span<uint8_t>> raw;
+  unsigned flags;
+  std::vector<uint8_t> work;  // one decoded sector, placement pass only
+};
+
+// Decodes one sector's block, checks its CRC and copies it into its slot of the raw image.
+ImageError PlaceSector(Pass& pass, const TrackHeader& track, const SectorHeader& sector,
+                       std::span<const uint8_t> block) {
+  const ImageInfo& info = pass.info;
+  const size_t size = size_t{128} << sector.sizeCode;
+  std::span<uint8_t> work(pass.work.data(), size);
+  std::fill(work.begin(), work.end(), uint8_t{0});
+  if (ImageError error = DecodeSectorBlock(block, work); error != ImageOk) return error;
+  if ((pass.flags & LoadCheckCrc) && LowCrc(work) != sector.crc) return ImageBadCrc;
+
+  // Only a slot of the counted geometry receives the sector.
+  if (sector.sectorNumber == 0 || track.cylinder >= info.cylinders || track.head >= info.heads ||
+      sector.sectorNumber > info.sectors) {
+    return ImageOk;
+  }
+  const uint64_t slot = ((uint64_t{track.cylinder} * info.heads + track.head) * info.sectors +
+                         (sector.sectorNumber - 1u)) * info.sectorSize;
+  std::span<uint8_t> raw = *pass.raw;
+  if (slot >= raw.size()) return ImageOk;
+  const size_t count = std::min({size, size_t{info.sectorSize}, raw.size() - size_t(slot)});
+  std::memcpy(raw.data() + slot, work.data(), count);
+  return ImageOk;
+}
+
+// Reads one track's sector records. Sets `endMark` when a sector numbered 101 ends the image.
+ImageError ScanSectors(Pass& pass, ByteReader& reader, const TrackHeader& track, bool& endMark) {
+  for (unsigned i = 0; i < track.sectorCount; ++i) {
+    auto headerBytes = reader.take(SectorHeaderSize);
+    if (!headerBytes) return ImageBadSectorHeader;
+    const SectorHeader sector = ParseSectorHeader(headerBytes->first<SectorHeaderSize>());
+    const bool numbered = sector.sectorNumber <= track.sectorCount;
+    // Generated dummy sectors carry another track's ID; only numbered sectors must match.
+    if (numbered && (sector.cylinder != track.cylinder || sector.head != track.head)) {
+      return ImageBadSectorHeader;
+    }
+    if (sector.sectorNumber == EndSectorNumber) {
+      endMark = true;
+      return ImageOk;
+    }
+    if (!HasDataBlock(sector)) continue;
+
+    if (!pass.raw) {
+      pass.info.sectorSize = static_cast<uint16_t>(128u << sector.sizeCode);
+      if (numbered && sector.sectorNumber > pass.info.sectors) pass.info.sectors = sector.sectorNumber;
+    }
+    auto blockLength = reader.le16();
+    if (!blockLength) return ImageBadEncoding;
+    auto block = reader.take(*blockLength);
+    if (!block) return ImageBadEncoding;
+    if (pass.raw && numbered) {
+      if (ImageError error = PlaceSector(pass, track, sector, *block); error != ImageOk) return error;
+    }
+  }
+  return ImageOk;
+}
+
+ImageError ScanTracks(Pass& pass, ByteReader& reader) {
+  while (!reader.atEnd()) {
+    auto headerBytes = reader.take(TrackHeaderSize);
+    if (!headerBytes) return ImageOk;  // a cut track header ends the image like the end of the bytes
+    const TrackHeader track = ParseTrackHeader(headerBytes->first<TrackHeaderSize>());
+    if (track.sectorCount == EndOfImageMark) return ImageOk;
+    if ((pass.flags & LoadCheckCrc) && LowCrc(headerBytes->first(3)) != track.crc) return ImageBadCrc;
+    // Cylinder or head 255 would make a count that does not fit the geometry fields.
+    if (track.cylinder == 255 || track.head == 255) return ImageBadSectorHeader;
+
+    bool endMark = false;
+    if (ImageError error = ScanSectors(pass, reader, track, endMark); error != ImageOk) return error;
+    if (endMark) return ImageOk;
+    if (!pass.raw) {
+      pass.info.cylinders = std::max<uint8_t>(pass.info.cylinders, track.cylinder + 1);
+      pass.info.heads = std::max<uint8_t>(pass.info.heads, track.head + 1);
+    }
+  }
+  return ImageOk;
+}
+
+}  // namespace
+
+ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw,
+                     ImageInfo& info, unsigned flags) {
+  if (!raw) info = ImageInfo{};
+  ByteReader reader(image);
+  if (ImageError error = ScanHeader(reader, info, flags); error != ImageOk) return error;
+
+  Pass pass{info, raw, flags, {}};
+  if (raw) pass.work.resize(MaxSectorSize);
+  if (ImageError error = ScanTracks(pass, reader); error != ImageOk) return error;
+
+  if (!raw) {
+    const uint64_t size = uint64_t{info.heads} * info.cylinders * info.sectors * info.sectorSize;
+    if (size > UINT32_MAX) return ImageBadSectorHeader;
+    info.imageSize = static_cast<uint32_t>(size);
+  }
+  return ImageOk;
+}
+
+ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigned flags) {
+  return ScanImage(image, std::nullopt, info, flags);
+}
+
+}  // namespace td

@@ -1,0 +1,100 @@
+// Reading image files, loading them whole, and saving raw images.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ImageBuilder.h"
+#include "ProgramRunner.h"
+#include "TeleDisk10.h"
+
+namespace td::test {
+namespace {
+
+class ImageFileTest : public ::testing::Test {
+ protected:
+  std::string Put(const std::string& name, const Bytes& bytes) {
+    WriteFile(dir_ / name, bytes);
+    return (dir_ / name).string();
+  }
+  TempDir dir_;
+};
+
+TEST_F(ImageFileTest, ReadErrors) {
+  Bytes buffer{1, 2, 3};
+  EXPECT_EQ(ReadImageFile((dir_ / "missing").string(), buffer, 0), ImageFileError);
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(ReadImageFile(dir_.path().string(), buffer, 0), ImageFileError);  // a folder
+  EXPECT_EQ(ReadImageFile(Put("empty", {}), buffer, 0), ImageNoMemory);
+  EXPECT_EQ(ReadImageFile(Put("other", {'X', 'Y', 0, 0}), buffer, 0), ImageBadSignature);
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(ReadImageFile(Put("one", {'T'}), buffer, 0), ImageBadSignature);
+  EXPECT_EQ(ReadImageFile(Put("shorttd", {'t', 'd', 0, 0}), buffer, 0), ImageBadSignature);
+}
+
+TEST_F(ImageFileTest, RawOnlyHandsBackAnyBytesAndTheScanRejectsThem) {
+  const Bytes other{'X', 'Y', 1, 2, 3};
+  const std::string name = Put("other", other);
+  Bytes buffer;
+  ASSERT_EQ(ReadImageFile(name, buffer, LoadRawOnly), ImageOk);
+  EXPECT_EQ(buffer, other);
+  ImageInfo info;
+  Bytes raw;
+  EXPECT_EQ(LoadImage(name, info, raw, LoadRawOnly), ImageBadSignature);
+  EXPECT_TRUE(raw.empty());
+}
+
+TEST_F(ImageFileTest, KeepPackedHandsBackThePackedImage) {
+  Bytes packed = MakePlainImage({1, 1, 1, 0});
+  packed[0] = 't';
+  packed[1] = 'd';
+  const std::string name = Put("packed.td0", packed);
+  Bytes buffer;
+  ASSERT_EQ(ReadImageFile(name, buffer, LoadKeepPacked), ImageOk);
+  EXPECT_EQ(buffer, packed);
+  ImageInfo info;
+  Bytes raw;
+  EXPECT_EQ(LoadImage(name, info, raw, LoadKeepPacked | LoadCheckCrc), ImagePacked);
+}
+
+TEST_F(ImageFileTest, LoadImageGivesTheRawImage) {
+  Geometry g{2, 40, 9, 2};
+  ImageInfo info;
+  Bytes raw;
+  ASSERT_EQ(LoadImage(Put("disk.td0", MakePlainImage(g)), info, raw, LoadCheckCrc), ImageOk);
+  EXPECT_EQ(info.imageSize, g.imageSize());
+  EXPECT_EQ(raw, MakeRawImage(g));
+}
+
+TEST_F(ImageFileTest, PlacementErrorStillHandsOverTheRawImage) {
+  ImageBuilder b(1);
+  b.track(2, 0, 0)
+      .sector({0, 0, 1, 0, 0, 0}, Bytes(128, 7))
+      .sector({0, 0, 2, 0, 0, 0}, Bytes(128, 8), Bytes{3});
+  ImageInfo info;
+  Bytes raw;
+  EXPECT_EQ(LoadImage(Put("bad.td0", b.end().build()), info, raw, LoadCheckCrc), ImageBadEncoding);
+  ASSERT_EQ(raw.size(), 256u);
+  EXPECT_EQ(raw[0], 7);
+  EXPECT_EQ(raw[128], 0);
+}
+
+TEST_F(ImageFileTest, SaveWritesAndReplaces) {
+  const auto target = dir_ / "out.dsk";
+  WriteFile(target, Bytes{9, 9, 9, 9, 9});
+  EXPECT_EQ(SaveRawImage(Bytes{1, 2, 3}, target.string()), ImageOk);
+  EXPECT_EQ(ReadFile(target), (Bytes{1, 2, 3}));
+  EXPECT_EQ(SaveRawImage(Bytes{}, target.string()), ImageOk);
+  EXPECT_TRUE(ReadFile(target).empty());
+  EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"out.dsk"});
+}
+
+TEST_F(ImageFileTest, FailedSaveLeavesNothingBehind) {
+  std::filesystem::create_directory(dir_ / "folder");
+  EXPECT_EQ(SaveRawImage(Bytes{1}, (dir_ / "folder").string()), ImageFileError);
+  EXPECT_EQ(SaveRawImage(Bytes{1}, (dir_ / "no-such-folder" / "out.dsk").string()), ImageFileError);
+  EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"folder"});
+  EXPECT_TRUE(ListDir(dir_ / "folder").empty());
+}
+
+}  // namespace
+}  // namespace td::test
