@@ -20,7 +20,8 @@ struct Loaded {
   Bytes raw;
 };
 Loaded Load(const Bytes& image, unsigned flags = LoadCheckCrc) {
-  Loaded out{ScanGeometry(image, out.info, flags), {}, {}};
+  Loaded out;
+  out.result = ScanGeometry(image, out.info, flags);
   if (out.result != ImageOk) return out;
   out.raw.assign(out.info.imageSize, 0);
   out.result = ScanImage(image, std::span<uint8_t>(out.raw), out.info, flags);
