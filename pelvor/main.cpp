@@ -1,1 +1,72 @@
-int main() { return 0; }
+// pelvor: converts one TeleDisk image into a raw sector image.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "FileNames.h"
+#include "Platform.h"
+#include "Report.h"
+#include "TeleDisk10.h"
+
+namespace {
+
+using namespace td;
+
+// A run that did what was asked (or only showed the usage, or was declined) ends with 0;
+// one that failed says so to its caller with 1.
+constexpr int ExitDone = 0;
+constexpr int ExitFailed = 1;
+
+// File names are in the user's character set already; they are only made safe to print.
+void WriteNameLine(std::string_view label, const std::string& name) {
+  WriteOem(label);
+  WriteText(platform::PrintableName(name));
+  WriteLineEnd();
+}
+
+// An existing file is replaced only after an answer of exactly "Y" or "y".
+bool MayWrite(const std::string& outputName) {
+  if (!platform::FileExists(outputName)) return true;
+  WriteOem("Выходной файл уже существует, перезаписать? (y/n):");
+  std::optional<std::string> answer = platform::ReadStdinLine();
+  return answer && (*answer == "Y" || *answer == "y");
+}
+
+int ConvertImage(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments[0].empty()) {
+    WriteOemLine("Формат запуска: pelvor <входной_файл> [выходной файл]");
+    return ExitDone;
+  }
+  const std::string& inputName = arguments[0];
+  WriteNameLine("Файл               = ", inputName);
+
+  ImageInfo info;
+  std::vector<uint8_t> raw;
+  ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc);
+  if (result != ImageOk) {
+    WriteOemLine(pelvor::LoadErrorMessage(result));
+    return ExitFailed;
+  }
+  pelvor::WriteReport(info);
+  pelvor::WriteComment(info);
+
+  const std::string outputName = arguments.size() > 1 && !arguments[1].empty()
+                                     ? arguments[1]
+                                     : ReplaceExtension(inputName, ".dsk", platform::FolderSeparators());
+  WriteLineEnd();
+  WriteNameLine("Образ              = ", outputName);
+  WriteLineEnd();
+
+  int status = ExitDone;
+  if (MayWrite(outputName) && SaveRawImage(raw, outputName) != ImageOk) {
+    WriteOemLine("Ошибка: Не удалось записать выходной файл");
+    status = ExitFailed;
+  }
+  FreeImageData(raw);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return td::RunMain(argc, argv, ConvertImage); }

@@ -1,0 +1,18 @@
+// What pelvor shows of a loaded image, and its message for each load result.
+#pragma once
+
+#include <string_view>
+
+#include "UTypes.h"
+
+namespace td::pelvor {
+
+// The message for a result of LoadImage other than ImageOk.
+std::string_view LoadErrorMessage(ImageError error);
+
+// The six lines of geometry and comment length.
+void WriteReport(const ImageInfo& info);
+// The comment date line and the comment text framed by empty lines; nothing without a comment.
+void WriteComment(const ImageInfo& info);
+
+}  // namespace td::pelvor
