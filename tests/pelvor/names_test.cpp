@@ -1,0 +1,54 @@
+// Which file pelvor writes, and how it prints the names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ImageBuilder.h"
+#include "PelvorTexts.h"
+
+namespace td::test {
+namespace {
+
+const Geometry SmallDisk{1, 1, 2, 0};
+const ReportValues SmallReport{1, 1, 2, 128, 256, 0};
+
+struct NameCase {
+  std::string input;                   // the image file created for the run
+  std::vector<std::string> arguments;  // as passed to pelvor
+  std::string output;                  // the file expected to be written
+};
+
+TEST(PelvorNames, OutputNameIsTheSecondArgumentOrTheInputNameWithDsk) {
+  const NameCase cases[] = {
+      {"disk.td0", {"disk.td0"}, "disk.dsk"},
+      {"disk", {"disk"}, "disk.dsk"},
+      {"disk.v1.td0", {"disk.v1.td0"}, "disk.v1.dsk"},
+      {"dir.v1/disk", {"dir.v1/disk"}, "dir.v1/disk.dsk"},
+      {"disk.td0", {"disk.td0", "out.img"}, "out.img"},
+      {"disk.td0", {"disk.td0", "", "out.img"}, "out.img"},  // empty arguments are dropped
+      {"disk.td0", {"", "disk.td0", ""}, "disk.dsk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input + " -> " + c.output);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "dir.v1");
+    WriteFile(dir / c.input, MakePlainImage(SmallDisk));
+    ProgramResult result = RunPelvor(dir, c.arguments);
+    EXPECT_EQ(result.out, Expected(InputLine(c.input) + ReportLines(SmallReport) + OutputLines(c.output)));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(ReadFile(dir / c.output) == MakeRawImage(SmallDisk));
+  }
+}
+
+TEST(PelvorNames, NamesArePrintedAsTheyAreSaveForControlCharacters) {
+  TempDir dir;
+  WriteFile(dir / "диск\x1b[2J.td0", MakePlainImage(SmallDisk));
+  ProgramResult result = RunPelvor(dir, {"диск\x1b[2J.td0"});
+  EXPECT_EQ(result.out, Expected(InputLine("диск?[2J.td0") + ReportLines(SmallReport) +
+                                 OutputLines("диск?[2J.dsk")));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(ReadFile(dir / "диск\x1b[2J.dsk") == MakeRawImage(SmallDisk));
+}
+
+}  // namespace
+}  // namespace td::test

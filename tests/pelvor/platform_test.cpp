@@ -1,0 +1,141 @@
+// The pure functions of the platform layer and the default output names of both programs.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "DosCodePage.h"
+#include "FileNames.h"
+#include "Platform.h"
+
+#ifndef _WIN32
+#include <iconv.h>
+#endif
+
+namespace td::platform {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(SplitCommandLine, WordsQuotesAndEmptyWords) {
+  const struct {
+    std::string line;
+    Words words;
+  } cases[] = {
+      {"", {}},
+      {"pelvor", {"pelvor"}},
+      {"pelvor a.td0 b.dsk", {"pelvor", "a.td0", "b.dsk"}},
+      {"  pelvor\t\ta.td0 \x01\x1f b ", {"pelvor", "a.td0", "b"}},
+      {"pelvor \"my disk.td0\" out", {"pelvor", "my disk.td0", "out"}},
+      {"pelvor x\"a b\"y\"c\"", {"pelvor", "xa byc"}},
+      {"pelvor \"a\tb\x01\"", {"pelvor", "a\tb\x01"}},
+      {"pelvor \"open to the end", {"pelvor", "open to the end"}},
+      {"pelvor C:\\disks\\a.td0 \\\\srv\\x", {"pelvor", "C:\\disks\\a.td0", "\\\\srv\\x"}},
+      {"pelvor \\\"a b\\\"", {"pelvor", "\\a b\\"}},
+      {"pelvor \"\" a", {"pelvor", "a"}},
+      {"pelvor a \"\"   b", {"pelvor", "a", "b"}},
+      {"pelvor a \"\"", {"pelvor", "a"}},
+      {"pelvor \"\"\"\" a", {"pelvor", "a"}},
+      {"pelvor \"\"a", {"pelvor", "a"}},
+      {"pelvor a\"\" b", {"pelvor", "a", "b"}},
+      {"pelvor \" \" a", {"pelvor", " ", "a"}},
+      {"pelvor a \"", {"pelvor", "a"}},
+      {"pelvor a \"\"\" b", {"pelvor", "a", " b"}},
+      {"pelvor \xE4\xE8\xF1\xEA.td0", {"pelvor", "\xE4\xE8\xF1\xEA.td0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(SplitCommandLine(c.line), c.words);
+  }
+}
+
+TEST(PrintableName, ControlCharactersBecomeQuestionMarks) {
+  EXPECT_EQ(PrintableName("a\x01" "b\x1b[0m\x7f\tc.td0"), "a?b?[0m?\tc.td0");
+  EXPECT_EQ(PrintableName("диск №1.td0"), "диск №1.td0");
+  EXPECT_EQ(PrintableName(std::string("a\0b", 3)), "a?b");
+}
+
+class Utf8Console : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::setlocale(LC_ALL, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(Utf8Console, CommentBytesAreDosCyrillicWithControlsAsQuestionMarks) {
+  const struct {
+    std::vector<uint8_t> bytes;
+    std::string shown;
+  } cases[] = {
+      {{0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, ' ', 0xAC, 0xA8, 0xE0}, "Привет мир"},
+      {{0xF0, 0xF1, 0xFC, 0xC9, 0xCD, 0xBB}, "Ёё№╔═╗"},
+      {{'A', 0x01, 0x07, 0x1B, '[', 'H', 0x7F, '\t', 0x1F, 'z'}, "A???[H?\t?z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommentToConsole(c.bytes), c.shown);
+}
+
+TEST(Cp866, SpotChecksOverEveryRegionOfTheCodePage) {
+  const std::pair<uint8_t, char32_t> cases[] = {
+      {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'},  {0x80, U'А'}, {0x8F, U'П'}, {0x9F, U'Я'},
+      {0xA0, U'а'}, {0xAF, U'п'}, {0xB0, U'░'},  {0xB3, U'│'}, {0xC4, U'─'}, {0xC5, U'┼'},
+      {0xCD, U'═'}, {0xDB, U'█'}, {0xDF, U'▀'},  {0xE0, U'р'}, {0xEF, U'я'}, {0xF0, U'Ё'},
+      {0xF1, U'ё'}, {0xF8, U'°'}, {0xFC, U'№'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
+  };
+  for (const auto& [byte, codePoint] : cases) {
+    SCOPED_TRACE(int{byte});
+    EXPECT_EQ(Cp866ToUnicode(byte), codePoint);
+  }
+}
+
+#ifndef _WIN32
+// The whole upper half against the system's own converter, where it has one.
+TEST(Cp866, UpperHalfMatchesTheSystemConverter) {
+  iconv_t cd = iconv_open("UTF-8", "CP866");
+  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP866 converter";
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    char in = static_cast<char>(byte);
+    char out[8];
+    char* inPtr = &in;
+    char* outPtr = out;
+    size_t inLeft = 1, outLeft = sizeof out;
+    ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1));
+    std::string ours;
+    AppendUtf8(ours, Cp866ToUnicode(static_cast<uint8_t>(byte)));
+    EXPECT_EQ(ours, std::string(out, outPtr)) << "byte " << byte;
+  }
+  iconv_close(cd);
+}
+#endif
+
+TEST(ReplaceExtension, DefaultNamesOfBothPrograms) {
+  const struct {
+    const char* name;
+    const char* extension;
+    const char* result;
+  } cases[] = {
+      {"disk.td0", ".dsk", "disk.dsk"},
+      {"disk", ".dsk", "disk.dsk"},
+      {"disk.", ".dsk", "disk.dsk"},
+      {"disk.tar.td0", ".dsk", "disk.tar.dsk"},
+      {"dir.v1/disk", ".dsk", "dir.v1/disk.dsk"},
+      {"dir.v1/disk.td0", ".dsk", "dir.v1/disk.dsk"},
+      {"a.b\\disk", ".dsk", "a.b\\disk.dsk"},
+      {"C:disk", ".dsk", "C:disk.dsk"},
+      {"C:.td0", ".dsk", "C:.dsk"},
+      {"/home/u/.td0", ".dsk", "/home/u/.dsk"},
+      {"disk.img", ".td0", "disk.td0"},
+      {"disk", ".td0", "disk.td0"},
+      {"disk.", ".td0", "disk.td0"},
+      {"a.b\\disk", ".td0", "a.b\\disk.td0"},
+      {"C:disk", ".td0", "C:disk.td0"},
+      {"disk.td0", ".td0", "disk.td0"},
+      {"dir.v1/disk", ".td0", "dir.v1/disk.td0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReplaceExtension(c.name, c.extension, FolderSeparators()), c.result);
+  }
+}
+
+}  // namespace
+}  // namespace td::platform

@@ -1,0 +1,161 @@
+// pelvor runs from start to end: usage, the report, load errors, failed saves, exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ImageBuilder.h"
+#include "PelvorTexts.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace td::test {
+namespace {
+
+const std::string Usage = "Формат запуска: pelvor <входной_файл> [выходной файл]\n";
+
+// One track of one 128-byte sector, ready to be damaged by a test.
+Bytes OneSectorImage() {
+  Bytes data(128, 0x5A);
+  ImageBuilder image(1);
+  image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, data);
+  return image.end().build();
+}
+
+Bytes Flipped(Bytes image, size_t offset) {
+  image.at(offset) ^= 0xFF;
+  return image;
+}
+
+Bytes WithBlock(SectorHeader sector, Bytes block) {
+  Bytes data(128, 0x5A);
+  ImageBuilder image(1);
+  image.track(1, 0, 0).sector(sector, data, std::move(block));
+  return image.end().build();
+}
+
+TEST(PelvorRun, UsageWhenNoInputNameIsGiven) {
+  for (const auto& arguments : {std::vector<std::string>{}, {""}, {"", ""}}) {
+    TempDir dir;
+    ProgramResult result = RunPelvor(dir, arguments);
+    EXPECT_EQ(result.out, Expected(Usage));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(ListDir(dir.path()).empty());
+  }
+}
+
+TEST(PelvorRun, ConvertsAWholeDiskWithTheReport) {
+  TempDir dir;
+  const Geometry disk{2, 80, 18, 2};
+  WriteFile(dir / "disk.td0", MakePlainImage(disk));
+  ProgramResult result = RunPelvor(dir, {"disk.td0"});
+  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({2, 80, 18, 512, 1474560, 0}) +
+                                 OutputLines("disk.dsk")));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.dsk", "disk.td0"}));
+  EXPECT_TRUE(ReadFile(dir / "disk.dsk") == MakeRawImage(disk));
+}
+
+struct LoadErrorCase {
+  const char* name;
+  std::optional<Bytes> file;  // none: no input file at all
+  const char* message;
+};
+
+TEST(PelvorRun, EachLoadErrorHasItsMessageAndStatusOne) {
+  const char* const Damaged = "Ошибка: Формат не распознан или файл поврежден!";
+  const char* const BadCrc = "Ошибка CRC: Входной файл поврежден!";
+  const char* const BadData = "Ошибка: Сектор содержит неверные данные!";
+  const LoadErrorCase cases[] = {
+      {"missing file", std::nullopt, "Ошибка: Не удалось прочитать входной файл!"},
+      {"empty file", Bytes{}, "Ошибка: Не удалось выделить буфер в памяти!"},
+      {"not an image", Bytes{'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF}, Damaged},
+      {"shorter than its header", Bytes{'T', 'D', 0, 0}, Damaged},
+      {"image header CRC", Flipped(OneSectorImage(), 10), BadCrc},
+      {"track header CRC", Flipped(OneSectorImage(), 12 + 3), BadCrc},
+      {"sector data CRC", Flipped(OneSectorImage(), 12 + 4 + 5), BadCrc},
+      {"sector of another cylinder", WithBlock({1, 0, 1, 0, 0, 0}, {EncodingRaw}),
+       "Ошибка: Заголовок сектора содержит неверные данные!"},
+      {"encoding 3", WithBlock({0, 0, 1, 0, 0, 0}, {3, 0, 0, 0, 0}), BadData},
+      {"run kind 5", WithBlock({0, 0, 1, 0, 0, 0}, {EncodingRuns, 5, 1, 0, 0}), BadData},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.file) WriteFile(dir / "disk.td0", *c.file);
+    ProgramResult result = RunPelvor(dir, {"disk.td0"});
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + c.message + "\n"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ListDir(dir.path()), c.file ? std::vector<std::string>{"disk.td0"} : std::vector<std::string>{});
+  }
+}
+
+TEST(PelvorRun, AFolderIsNoInputFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "disk.td0");
+  ProgramResult result = RunPelvor(dir, {"disk.td0"});
+  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + "Ошибка: Не удалось прочитать входной файл!\n"));
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(PelvorRun, AFolderNamedAsTheOutputIsNotAskedAboutAndTheSaveFails) {
+  TempDir dir;
+  WriteFile(dir / "disk.td0", OneSectorImage());
+  std::filesystem::create_directory(dir / "out");
+  ProgramResult result = RunPelvor(dir, {"disk.td0", "out"}, "y\n");
+  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, 0}) +
+                                 OutputLines("out") + SaveFailed));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "out"}));
+  EXPECT_TRUE(ListDir(dir / "out").empty());
+}
+
+TEST(PelvorRun, AMissingOutputFolderFailsTheSave) {
+  TempDir dir;
+  WriteFile(dir / "disk.td0", OneSectorImage());
+  ProgramResult result = RunPelvor(dir, {"disk.td0", "nowhere/disk.dsk"});
+  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, 0}) +
+                                 OutputLines("nowhere/disk.dsk") + SaveFailed));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+}
+
+TEST(PelvorRun, AnImageWithoutCountableSectorsGivesAnEmptyFile) {
+  TempDir dir;
+  ImageBuilder image(1);
+  image.track(1, 0, 0).sector({0, 0, 1, 2, 0x10, 0}, {});
+  WriteFile(dir / "disk.td0", image.end().build());
+  ProgramResult result = RunPelvor(dir, {"disk.td0"});
+  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 0, 0, 0, 0}) +
+                                 OutputLines("disk.dsk")));
+  EXPECT_EQ(result.status, 0);
+  ASSERT_TRUE(std::filesystem::is_regular_file(dir / "disk.dsk"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "disk.dsk"), 0u);
+}
+
+#if !defined(_WIN32) && !defined(TD_TARGET_WINDOWS)
+// A failed write to standard output ends the run with the fatal report, before anything is saved.
+TEST(PelvorRun, AFailedWriteToStandardOutputIsFatal) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  WriteFile(dir / "disk.td0", OneSectorImage());
+  const std::string command = "cd '" + dir.path().string() + "' && LC_ALL=C.UTF-8 '" TD_PELVOR_BINARY
+                              "' disk.td0 >/dev/full 2>stderr.txt";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const Bytes err = ReadFile(dir / "stderr.txt");
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            "Exception EInOutError in module pelvor at 00000000.\nCannot write to standard output.\n\n");
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "stderr.txt"}));
+}
+#endif
+
+}  // namespace
+}  // namespace td::test
