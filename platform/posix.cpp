@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -134,7 +135,11 @@ mode_t NewFileMode(const std::string& target) {
 
 }  // namespace
 
-void InitProcess() { std::setlocale(LC_ALL, ""); }
+void InitProcess() {
+  std::setlocale(LC_ALL, "");
+  // A closed pipe on standard output must be a failed write (reported), not a silent kill.
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   std::vector<std::string> arguments;
