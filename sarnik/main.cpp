@@ -1,1 +1,18 @@
-int main() { return 0; }
+// sarnik: converts a raw sector image into a plain TeleDisk image.
+#include <variant>
+
+#include "CommandLine.h"
+#include "Console.h"
+#include "ImageWriter.h"
+
+namespace {
+
+int SarnikMain(const std::vector<std::string>& arguments) {
+  auto outcome = td::sarnik::ParseCommandLine(arguments);
+  if (auto* message = std::get_if<td::sarnik::Message>(&outcome)) return td::sarnik::ShowUsageOrError(*message);
+  return td::sarnik::ConvertImage(std::get<td::sarnik::ConversionState>(outcome));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return td::RunMain(argc, argv, SarnikMain); }

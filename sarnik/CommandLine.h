@@ -1,0 +1,56 @@
+// sarnik's command line: the option table, the name tables, the usage text and the messages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ConversionState.h"
+
+namespace td::sarnik {
+
+// The data rate codes in kbit/s, as the report shows them.
+inline constexpr std::array<std::string_view, 3> DensityNames{"250", "300", "500"};
+
+// The drive type codes, as the report shows them.
+inline constexpr std::array<std::string_view, 7> DriveTypeNames{
+    "5.25\" / 96 tpi disk in 48 tpi drive",
+    "5.25\" / 360K",
+    "5.25\" / 1.2M",
+    "3.5\" / 720K",
+    "3.5\" / 1.44M",
+    "8\" / ?",
+    "3.5\" / ?",
+};
+
+// The values the size option accepts; a text's position is its size code.
+inline constexpr std::array<std::string_view, 6> SectorSizeTexts{"128", "256", "512", "1024", "2048", "4096"};
+
+// A message that ends a run: a fixed text, then an argument text exactly as the user typed it.
+// A message with an empty text stands for the usage text.
+struct Message {
+  std::string_view text;
+  std::string argument;
+};
+
+// Either the settings of a conversion, or the message that ends the run instead.
+using ParseOutcome = std::variant<ConversionState, Message>;
+
+// Turns the arguments into the conversion settings: options into their records, the file names,
+// the default output name, the fixed header values and the data-rate default. The first refused
+// argument decides the message; a number option with a value that is no number throws the
+// conversion error of ParseInteger.
+ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Reads a decimal or hexadecimal ($, x, X, 0x, 0X) 32-bit number with an optional sign;
+// anything else throws td::FatalError of kind EConvertError.
+int32_t ParseInteger(std::string_view text);
+
+// Prints the usage text (empty message) or the message as one line, and returns the run's exit
+// status: 0 for the usage text, 1 for a message, which always means no image was written.
+int ShowUsageOrError(const Message& message);
+
+}  // namespace td::sarnik

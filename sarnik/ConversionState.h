@@ -1,0 +1,22 @@
+// What a sarnik run carries from its command line into the image it writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "TeleDisk10.h"
+
+namespace td::sarnik {
+
+// The options go straight into the records that carry them into the image; only the cylinder
+// count, which no record holds, is a number of its own.
+struct ConversionState {
+  std::string InputFileName;
+  std::string OutputFileName;
+  int32_t CylinderCount = 0;
+  ::td::ImageHeader ImageHeader{};
+  ::td::TrackHeader TrackHeader{};
+  ::td::SectorHeader SectorHeader{};
+};
+
+}  // namespace td::sarnik

@@ -1,0 +1,14 @@
+// The second half of a sarnik run: the report, the raw file, the size check and the image.
+#pragma once
+
+#include "ConversionState.h"
+
+namespace td::sarnik {
+
+// Prints the report of the settings, reads the raw file whole and, when its size matches the
+// geometry, writes the plain TeleDisk image through a temporary file that replaces the target
+// only when complete. Returns the exit status: 0 for a written image, 1 after any message.
+// Expects the state as ParseCommandLine leaves it (size code 0 to 5).
+int ConvertImage(ConversionState& state);
+
+}  // namespace td::sarnik

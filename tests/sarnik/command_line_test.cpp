@@ -1,0 +1,188 @@
+// The option parser as a function: what each argument list stores, or which message ends the run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "CommandLine.h"
+#include "Console.h"
+
+namespace td::sarnik {
+namespace {
+
+using Args = std::vector<std::string>;
+
+ConversionState Parsed(const Args& args) {
+  auto outcome = ParseCommandLine(args);
+  if (auto* message = std::get_if<Message>(&outcome)) {
+    ADD_FAILURE() << "stopped with message '" << message->text << message->argument << "'";
+    return {};
+  }
+  return std::get<ConversionState>(outcome);
+}
+
+// The field that each case checks, read as one number.
+using Field = std::function<int64_t(const ConversionState&)>;
+const Field DriveType = [](const ConversionState& s) { return s.ImageHeader.driveType; };
+const Field Sides = [](const ConversionState& s) { return s.ImageHeader.sides; };
+const Field Cylinders = [](const ConversionState& s) { return s.CylinderCount; };
+const Field SectorCount = [](const ConversionState& s) { return s.TrackHeader.sectorCount; };
+const Field SizeCode = [](const ConversionState& s) { return s.SectorHeader.sizeCode; };
+const Field DataRate = [](const ConversionState& s) { return s.ImageHeader.dataRate; };
+
+struct StoredCase {
+  Args args;  // "in" is added as the input file name
+  Field field;
+  int64_t expected;
+};
+
+TEST(ParseCommandLine, StoresEachOptionInItsField) {
+  const std::vector<StoredCase> cases = {
+      // letter case of the names, short and long forms
+      {{"-t=2"}, DriveType, 2}, {{"-T=2"}, DriveType, 2}, {{"-Type=2"}, DriveType, 2},
+      {{"-TYPE=2"}, DriveType, 2}, {{"-heads=2"}, Sides, 2}, {{"-CYLINDERS=80"}, Cylinders, 80},
+      {{"-Nsec=18"}, SectorCount, 18}, {{"-SIZE=512"}, SizeCode, 2}, {{"-Density=1"}, DataRate, 1},
+      // values are trimmed of blanks and control characters
+      {{"-t= 2 "}, DriveType, 2}, {{"-t=\t3\x1f"}, DriveType, 3}, {{"-s=  1024 "}, SizeCode, 3},
+      // low 8 bits for the byte fields, all 32 for the cylinder count; no range test
+      {{"-t=258"}, DriveType, 2}, {{"-h=-1"}, Sides, 255}, {{"-h=258"}, Sides, 2},
+      {{"-c=-5"}, Cylinders, -5}, {{"-c=300"}, Cylinders, 300}, {{"-n=$112"}, SectorCount, 0x12},
+      // number forms
+      {{"-h=+2"}, Sides, 2}, {{"-h=$2"}, Sides, 2}, {{"-h=x2"}, Sides, 2}, {{"-h=X2"}, Sides, 2},
+      {{"-h=0x2"}, Sides, 2}, {{"-h=0X2"}, Sides, 2}, {{"-h=002"}, Sides, 2},
+      // every size text, and 128-byte sectors without a size option
+      {{"-s=128"}, SizeCode, 0}, {{"-s=256"}, SizeCode, 1}, {{"-s=512"}, SizeCode, 2},
+      {{"-s=1024"}, SizeCode, 3}, {{"-s=2048"}, SizeCode, 4}, {{"-s=4096"}, SizeCode, 5}, {{}, SizeCode, 0},
+      // data rate: its default follows the drive type; 255 in the low bits counts as not given
+      {{"-t=2"}, DataRate, 2}, {{"-t=4"}, DataRate, 2}, {{"-t=3"}, DataRate, 0}, {{"-t=1"}, DataRate, 0},
+      {{}, DataRate, 0}, {{"-d=1", "-t=2"}, DataRate, 1}, {{"-t=4", "-d=255"}, DataRate, 2},
+      {{"-d=-1", "-t=4"}, DataRate, 2}, {{"-d=511", "-t=2"}, DataRate, 2}, {{"-d=5"}, DataRate, 5},
+      {{"-d=0", "-t=4"}, DataRate, 0},
+      // a repeated option keeps its last value, wherever the file name stands
+      {{"-t=1", "-t=3"}, DriveType, 3}, {{"-n=9", "out", "-n=18"}, SectorCount, 18},
+  };
+  for (const auto& c : cases) {
+    Args args = c.args;
+    args.insert(args.begin() + static_cast<std::ptrdiff_t>(args.size() / 2), "in");
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(c.field(Parsed(args)), c.expected);
+  }
+}
+
+TEST(ParseCommandLine, FillsTheFixedHeaderFields) {
+  const ConversionState state = Parsed({"-t=4", "-h=2", "-c=80", "-n=18", "-s=512", "disk.img"});
+  const auto bytes = ToBytes(state.ImageHeader);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10),
+            (std::vector<uint8_t>{0x54, 0x44, 0x00, 0x00, 0x15, 0x02, 0x04, 0x00, 0x00, 0x02}));
+  EXPECT_EQ(state.CylinderCount, 80);
+  EXPECT_EQ(state.TrackHeader.sectorCount, 18);
+  EXPECT_EQ(state.SectorHeader.sizeCode, 2);
+}
+
+TEST(ParseCommandLine, TakesFileNamesInOrder) {
+  struct NameCase {
+    Args args;
+    std::string input, output;
+  };
+  const std::vector<NameCase> cases = {
+      {{"in.img", "out.td0"}, "in.img", "out.td0"},
+      {{"-t=1", "in.img", "-h=1", "out.td0", "-n=9"}, "in.img", "out.td0"},
+      {{"a=b", "c=d"}, "a=b", "c=d"},  // '=' does not make an option
+      {{"disk.td0"}, "disk.td0", "disk.td0"},
+      {{"disk.img"}, "disk.img", "disk.td0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ConversionState state = Parsed(c.args);
+    EXPECT_EQ(state.InputFileName, c.input);
+    EXPECT_EQ(state.OutputFileName, c.output);
+  }
+}
+
+struct MessageCase {
+  Args args;
+  std::string text;
+  std::string argument;
+};
+
+TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
+  const std::string badOption = "Неизвестный параметр ";
+  const std::string noValue = "Не указано значение параметра ";
+  const std::string badSize = "Неизвестный размер сектора!";
+  const std::string noInput = "Не указан входной файл";
+  const std::vector<MessageCase> cases = {
+      {{}, "", ""},  // the usage text
+      {{"-t", "in"}, badOption, "-t"},
+      {{"-T", "in"}, badOption, "-T"},  // the whole argument, as typed
+      {{"-x=1", "in"}, badOption, "-x=1"},
+      {{"-X=", "in"}, noValue, "x"},  // the name lower-cased; no lookup before the value test
+      {{"-=", "in"}, noValue, ""},
+      {{"-t=  \t", "in"}, noValue, "t"},
+      {{"-", "in"}, badOption, "-"},
+      {{"--t=1", "in"}, badOption, "--t=1"},
+      {{"-t =2", "in"}, badOption, "-t =2"},  // the name is not trimmed
+      {{"-с=80", "in"}, badOption, "-с=80"},  // Cyrillic es, not the Latin c
+      {{"-s=0512", "in"}, badSize, ""},
+      {{"-s=$200", "in"}, badSize, ""},
+      {{"-s=100", "in"}, badSize, ""},
+      {{"-s=512b", "in"}, badSize, ""},
+      {{"a", "b", "c"}, badOption, "c"},
+      {{"-t=1", "-h=2"}, noInput, ""},
+      {{"-x=1", "-h=abc", "in"}, badOption, "-x=1"},  // before the bad number is looked at
+      {{"in", "out", "-q=1", "third"}, badOption, "-q=1"},
+      {{"in", "out", "third", "-q=1"}, badOption, "third"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    auto outcome = ParseCommandLine(c.args);
+    auto* message = std::get_if<Message>(&outcome);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text, c.text);
+    EXPECT_EQ(message->argument, c.argument);
+  }
+}
+
+TEST(ParseCommandLine, ABadNumberThrowsBeforeLaterArgumentsAreSeen) {
+  const std::vector<std::pair<Args, std::string>> cases = {
+      {{"-t=5=6", "in"}, "'5=6' is not a valid integer value"},
+      {{"-h=abc", "-x=1", "in"}, "'abc' is not a valid integer value"},
+      {{"in", "out", "-c= 1 2 ", "third"}, "'1 2' is not a valid integer value"},
+  };
+  for (const auto& [args, what] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    try {
+      ParseCommandLine(args);
+      ADD_FAILURE() << "no conversion error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.kind(), "EConvertError");
+      EXPECT_EQ(std::string(error.what()), what);
+    }
+  }
+}
+
+TEST(ParseInteger, ReadsDecimalAndHexadecimalNumbers) {
+  const std::vector<std::pair<std::string, int32_t>> cases = {
+      {"0", 0}, {"-0", 0}, {"+7", 7}, {"0080", 80}, {"000000000000002147483647", 2147483647},
+      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"$FFFFFFFF", -1},
+      {"$80000000", -2147483647 - 1}, {"-$80000000", -2147483647 - 1}, {"-$FFFFFFFF", 1},
+      {"$7fffffff", 2147483647}, {"0x00000000ab", 0xAB}, {"X1F", 31}, {"x0", 0}, {"-0X10", -16},
+      {"$000000001", 1},  // leading zeros do not count toward the eight digits
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseInteger(text), value);
+  }
+}
+
+TEST(ParseInteger, RefusesEverythingElse) {
+  for (const std::string text :
+       {"", "+", "-", "$", "x", "0x", "-$", "+-2", "--2", "++2", "2-", "2 3", "1.5", "2h", "$G", "0x1G",
+        "2147483648", "-2147483649", "99999999999999999999", "$100000000", "0x1FFFFFFFF", "$-1",
+        "0b1", "012x", "$ 1", " 1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(ParseInteger(text), FatalError);
+  }
+}
+
+}  // namespace
+}  // namespace td::sarnik

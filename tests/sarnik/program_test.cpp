@@ -1,0 +1,104 @@
+// sarnik run as a user runs it: the usage text, the messages, the fatal report and exit statuses.
+#include <gtest/gtest.h>
+
+#include "SarnikRun.h"
+
+namespace td::test {
+namespace {
+
+TEST(SarnikProgram, WithoutArgumentsPrintsTheUsageText) {
+  const std::string usage = Expected(
+      "\n"
+      "sarnik.exe -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] input_file [output_file]\n"
+      "\n"
+      "Обязательные параметры:\n"
+      " -t[ype]=X             Тип дисковода\n"
+      "                         0=5.25\" / 96 tpi disk in 48 tpi drive\n"
+      "                         1=5.25\" / 360K\n"
+      "                         2=5.25\" / 1.2M\n"
+      "                         3=3.5\"  / 720K\n"
+      "                         4=3.5\"  / 1.44M\n"
+      "                         5=8\"    / ?\n"
+      "                         6=3.5\"  / ?\n"
+      " -h[eads]=X            Количество сторон (1, 2)\n"
+      " -\xD1\x81[cylinders]=XX      Количество цилиндров (обычно 40 или 80)\n"  // Cyrillic es
+      " -n[sec]=XX            Количество секторов\n"
+      " -s[ize]=XXX           Размер сектора (128, 256, 512, 1024)\n"
+      "\n"
+      "Необязательные параметры:\n"
+      " -d[ensity]=X          Плотность записи, кбит/c (0=250, 1=300, 2=500)\n"  // Latin c
+      "                         (360K, 720K:  250 кбит/c)\n"
+      "                         (1.2M, 1.44M: 500 кбит/c)\n");
+  TempDir folder;
+  // An empty argument is dropped, so it counts as none.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{""}}) {
+    const ProgramResult result = RunSarnik(folder, args);
+    EXPECT_EQ(result.out, usage);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+TEST(SarnikProgram, ACommandLineMessageIsTheOnlyOutputAndFails) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"-t", "in.img"}, "Неизвестный параметр -t\n"},
+      {{"-TYPE", "in.img"}, "Неизвестный параметр -TYPE\n"},
+      {{"-x=1", "-h=abc", "in.img"}, "Неизвестный параметр -x=1\n"},
+      {{"-Q=", "in.img"}, "Не указано значение параметра q\n"},
+      {{"-s=2049", "in.img"}, "Неизвестный размер сектора!\n"},
+      {{"in.img", "out.td0", "extra"}, "Неизвестный параметр extra\n"},
+      {{"-t=4", "-h=2"}, "Не указан входной файл\n"},
+      {{"-цилиндры=80", "in.img"}, "Неизвестный параметр -цилиндры=80\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    TempDir folder;
+    const ProgramResult result = RunSarnik(folder, args);
+    EXPECT_EQ(result.out, Expected(message));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(ListDir(folder.path()).empty());
+  }
+}
+
+TEST(SarnikProgram, ABadNumberEndsWithTheFatalReport) {
+  TempDir folder;
+  const ProgramResult result = RunSarnik(folder, {"-t=4", "-h= 0x2G ", "-x=1", "in.img"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, Expected("Exception EConvertError in module sarnik at 00000000.\n"
+                                 "'0x2G' is not a valid integer value.\n\n"));
+  EXPECT_EQ(result.status, 1);
+}
+
+// The failures after the report: each follows the full report, fails, and leaves no image.
+TEST(SarnikProgram, InputFailuresFollowTheReport) {
+  struct FailureCase {
+    const char* label;
+    std::optional<size_t> inputSize;  // none: no input file
+    std::string cylinders;
+    std::string after;
+  };
+  const std::vector<FailureCase> cases = {
+      {"missing input", std::nullopt, "1", "Не удалось открыть файл.\n"},
+      {"empty input", 0, "1", "Ошибка выделения памяти.\n"},
+      {"one byte short", 1151, "1", "\nОШИБКА: Размер образа (1151) не соответствует требуемому (1152)!"},
+      {"one byte long", 1153, "1", "\nОШИБКА: Размер образа (1153) не соответствует требуемому (1152)!"},
+      {"negative cylinders", 1152, "-5", "\nОШИБКА: Размер образа (1152) не соответствует требуемому (-5760)!"},
+      {"no cylinders", 1152, "0", "\nОШИБКА: Размер образа (1152) не соответствует требуемому (0)!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir folder;
+    if (c.inputSize) WriteFile(folder / "disk.img", std::vector<uint8_t>(*c.inputSize, 0xE5));
+    const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=" + c.cylinders, "-n=9", "disk.img"});
+    EXPECT_EQ(result.out, Expected(Report({"1", c.cylinders, "9", "128", "250",
+                                           "5.25\" / 96 tpi disk in 48 tpi drive", "disk.img", "disk.td0"}) +
+                                   c.after));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ListDir(folder.path()), c.inputSize ? std::vector<std::string>{"disk.img"} : std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace td::test

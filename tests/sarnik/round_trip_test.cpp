@@ -1,0 +1,89 @@
+// sarnik's images read back: by pelvor to the same raw image, and against the reference image.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ImageBuilder.h"
+#include "SarnikRun.h"
+
+namespace td::test {
+namespace {
+
+std::vector<std::string> GeometryOptions(const Geometry& g) {
+  return {"-h=" + std::to_string(g.heads), "-c=" + std::to_string(g.cylinders), "-n=" + std::to_string(g.sectors),
+          "-s=" + std::to_string(g.sectorSize())};
+}
+
+struct Content {
+  const char* label;
+  SectorFill fill;
+};
+
+// Each sector one byte value; each sector its own two-byte pattern; random bytes; and a mix in
+// which sectors alternate between a pattern and random bytes.
+std::vector<Content> Contents() {
+  auto random = std::make_shared<std::mt19937>(20240611);
+  auto noise = [random](int, int, int, int) { return static_cast<uint8_t>((*random)()); };
+  return {
+      {"one byte", [](int, int, int, int) { return uint8_t{0xF6}; }},
+      {"two-byte patterns",
+       [](int c, int h, int s, int i) { return static_cast<uint8_t>(i % 2 == 0 ? c + s : 0x80 + h * 16 + s); }},
+      {"random", noise},
+      {"mixed", [noise](int c, int h, int s, int i) { return s % 2 == 0 ? noise(c, h, s, i) : uint8_t(h + i % 2); }},
+  };
+}
+
+TEST(SarnikRoundTrip, PelvorGivesBackTheRawImage) {
+  const std::vector<Geometry> geometries = {
+      {1, 40, 8, 2},   // 160K
+      {2, 40, 9, 2},   // 360K
+      {2, 80, 15, 2},  // 1.2M
+      {2, 80, 18, 2},  // 1.44M
+      {2, 80, 36, 2},  // 2.88M
+      {2, 83, 18, 1},  // overscan, 256-byte sectors
+      {1, 83, 9, 0},   // 128-byte sectors
+      {2, 40, 8, 3},   // 1024-byte sectors
+      {1, 40, 9, 4},   // 2048-byte sectors
+      {2, 40, 1, 5},   // 4096-byte sectors
+  };
+  const std::vector<Content> contents = Contents();
+  TempDir folder;
+  int run = 0;
+  for (const Geometry& g : geometries) {
+    for (const Content& content : contents) {
+      SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x"
+                                        << g.sectorSize() << " " << content.label);
+      // Fresh names every time, so pelvor never finds an output to ask about.
+      const std::string name = "disk" + std::to_string(++run);
+      const Bytes raw = MakeRawImage(g, content.fill);
+      WriteFile(folder / (name + ".img"), raw);
+      std::vector<std::string> args = GeometryOptions(g);
+      args.insert(args.end(), {"-t=4", name + ".img", name + ".td0"});
+      ASSERT_EQ(RunSarnik(folder, args).status, 0);
+      const ProgramResult back =
+          RunProgram("pelvor", {{name + ".td0", name + ".back"}, std::nullopt, folder.path(), {}});
+      ASSERT_EQ(back.status, 0) << back.out << back.err;
+      EXPECT_TRUE(ReadFile(folder / (name + ".back")) == raw);
+    }
+  }
+}
+
+// The reference image was made from the same raw disk. Its copy holds one stray byte after the end
+// record (left over from the compressed stream it was decoded from), which no reader looks at.
+TEST(SarnikRoundTrip, MatchesTheReferenceImage) {
+  TD_CORPUS_OR_SKIP(raw, "raw/fd144.img");
+  TD_CORPUS_OR_SKIP(reference, "plain/fd144.td0");
+  TempDir folder;
+  const ProgramResult result =
+      RunSarnik(folder, {"-t=4", "-h=2", "-c=80", "-n=18", "-s=512", raw.string(), "fd144.td0"});
+  ASSERT_EQ(result.status, 0);
+  const Bytes image = ReadFile(folder / "fd144.td0");
+  const Bytes expected = ReadFile(reference);
+  ASSERT_LE(image.size(), expected.size());
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), expected.begin()));
+  EXPECT_EQ(Bytes(image.end() - 4, image.end()), (Bytes{0xFF, 0x4F, 0x01, 0xAD}));
+  EXPECT_LE(expected.size() - image.size(), 1u) << "only the stray byte after the end record differs";
+}
+
+}  // namespace
+}  // namespace td::test
