@@ -35,7 +35,9 @@ std::string FatalReport(std::string_view kind, std::string_view module, std::str
   report.append(FatalCodeAddress).append(".").append(end).append(message);
   if (message.empty() || message.back() != '.') report += '.';
   report.append(end).append(end);
-  return platform::ToConsole(report);
+  // The fixed parts are ASCII; the module name and a value quoted in the message are already
+  // in the user's character set, so nothing is converted.
+  return report;
 }
 
 int RunMain(int argc, char** argv, int (*mainRoutine)(const std::vector<std::string>&)) {
