@@ -145,15 +145,10 @@ TEST(PelvorRun, AFailedWriteToStandardOutputIsFatal) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   WriteFile(dir / "disk.td0", OneSectorImage());
-  const std::string command = "cd '" + dir.path().string() + "' && LC_ALL=C.UTF-8 '" TD_PELVOR_BINARY
-                              "' disk.td0 >/dev/full 2>stderr.txt";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const Bytes err = ReadFile(dir / "stderr.txt");
-  EXPECT_EQ(std::string(err.begin(), err.end()),
-            "Exception EInOutError in module pelvor at 00000000.\nCannot write to standard output.\n\n");
-  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "stderr.txt"}));
+  ProgramResult result = RunProgram("pelvor", {.arguments = {"disk.td0"}, .workDir = dir.path(), .outputTo = "/dev/full"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Exception EInOutError in module pelvor at 00000000.\nCannot write to standard output.\n\n");
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
 }
 #endif
 

@@ -36,7 +36,8 @@ std::string Slurp(const fs::path& file) {
 
 ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
   TempDir io;
-  const fs::path inPath = io / "stdin", outPath = io / "stdout", errPath = io / "stderr";
+  const fs::path inPath = io / "stdin", errPath = io / "stderr";
+  const fs::path outPath = run.outputTo.empty() ? io / "stdout" : run.outputTo;
   WriteFile(inPath, run.input.value_or(""));
 
   std::vector<std::string> command = SplitPrefix(TD_TEST_COMMAND_PREFIX);
@@ -63,7 +64,7 @@ ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
   while (waitpid(child, &status, 0) < 0) {
   }
   ProgramResult result;
-  result.out = Slurp(outPath);
+  if (run.outputTo.empty()) result.out = Slurp(outPath);
   result.err = Slurp(errPath);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;

@@ -18,10 +18,11 @@ struct ProgramResult {
 };
 
 struct ProgramRun {
-  std::vector<std::string> arguments;
-  std::optional<std::string> input;       // standard input; none: an empty input
-  std::filesystem::path workDir;          // empty: the current folder
-  std::vector<std::pair<std::string, std::string>> environment;  // extra variables (LC_ALL is C.UTF-8 unless set here)
+  std::vector<std::string> arguments{};
+  std::optional<std::string> input{};     // standard input; none: an empty input
+  std::filesystem::path workDir{};        // empty: the current folder
+  std::vector<std::pair<std::string, std::string>> environment{};  // extra variables (LC_ALL is C.UTF-8 unless set here)
+  std::filesystem::path outputTo{};       // standard output goes here instead of being captured (e.g. /dev/full)
 };
 
 // The built programs ("pelvor", "sarnik"), run through the configured command prefix.
