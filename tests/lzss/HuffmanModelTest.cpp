@@ -1,0 +1,153 @@
+// The adaptive Huffman model: starting codes, updates with their exchanges, rebuilds, and the
+// tree's invariants under long random use.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "DecodeHarness.h"
+#include "LzhufEncoder.h"
+#include "tdlzss10.h"
+
+namespace td::test {
+namespace {
+
+std::unique_ptr<HuffmanModel> StartingModel() {
+  auto model = std::make_unique<HuffmanModel>();
+  InitHuffmanTree(*model);
+  return model;
+}
+
+uint16_t LeafWeight(const HuffmanModel& m, int symbol) { return m.freq[m.parent[NodeCount + symbol]]; }
+
+// Checks every invariant the decoder relies on between two operations.
+::testing::AssertionResult IsConsistent(const HuffmanModel& m) {
+  if (m.freq[NodeCount] != FreqSentinel) return ::testing::AssertionFailure() << "sentinel";
+  if (m.freq[RootNode] > FreqLimit) return ::testing::AssertionFailure() << "root weight";
+  if (m.parent[RootNode] != 0) return ::testing::AssertionFailure() << "root parent";
+  uint32_t leafSum = 0;
+  int leaves = 0;
+  for (int n = 0; n < NodeCount; ++n) {
+    if (m.freq[n] > m.freq[n + 1] || (n == RootNode && m.freq[n] == m.freq[n + 1]))
+      return ::testing::AssertionFailure() << "weights out of order at " << n;
+    const int c = m.child[n];
+    if (c >= NodeCount) {
+      ++leaves;
+      leafSum += m.freq[n];
+      if (m.freq[n] == 0) return ::testing::AssertionFailure() << "leaf of weight 0 at " << n;
+      if (m.parent[c] != n) return ::testing::AssertionFailure() << "symbol's leaf at " << n;
+      continue;
+    }
+    if (c + 1 >= n) return ::testing::AssertionFailure() << "children not below " << n;
+    if (m.freq[n] != m.freq[c] + m.freq[c + 1]) return ::testing::AssertionFailure() << "sum at " << n;
+    if (m.parent[c] != n || m.parent[c + 1] != n)
+      return ::testing::AssertionFailure() << "parents of the children of " << n;
+  }
+  if (leaves != SymbolCount) return ::testing::AssertionFailure() << leaves << " leaves";
+  if (leafSum != m.freq[RootNode]) return ::testing::AssertionFailure() << "root is not the leaf sum";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(HuffmanModel, StartingCodes) {
+  auto model = StartingModel();
+  ASSERT_TRUE(IsConsistent(*model));
+  EXPECT_EQ(model->freq[RootNode], 314);
+  struct Row {
+    int symbol;
+    const char* code;
+  };
+  for (const auto& row : {Row{0, "110001100"}, Row{0x41, "111001101"}, Row{313, "11000101"}}) {
+    EXPECT_EQ(SymbolCodeBits(*model, row.symbol), row.code) << row.symbol;
+    // The decoder reads the same code back, with two more bytes for its look-ahead.
+    auto input = BitsToBytes(row.code);
+    input.insert(input.end(), 2, 0);
+    ResetStream(input);
+    BitReader reader;
+    auto fresh = StartingModel();
+    EXPECT_EQ(DecodeSymbol(*fresh, reader, SpanSource), row.symbol);
+  }
+  for (int s = 0; s < SymbolCount; ++s) EXPECT_EQ(SymbolCodeBits(*model, s).size(), s < 116 ? 9u : 8u) << s;
+}
+
+TEST(HuffmanModel, IncompleteCodeLeavesTheModelAlone) {
+  auto model = StartingModel();
+  const auto before = *model;
+  const auto input = BitsToBytes("111001101");  // the whole code of 0x41, but no byte after it
+  ResetStream(input);
+  BitReader reader;
+  EXPECT_EQ(DecodeSymbol(*model, reader, SpanSource), -1);
+  EXPECT_EQ(model->freq, before.freq);
+  EXPECT_EQ(model->child, before.child);
+  EXPECT_EQ(model->parent, before.parent);
+}
+
+TEST(HuffmanModel, FirstUpdateExchangesWithTheLastNodeOfWeightOne) {
+  auto model = StartingModel();
+  UpdateHuffmanTree(*model, 5);
+  EXPECT_EQ(model->parent[NodeCount + 5], 313);
+  EXPECT_EQ(model->parent[NodeCount + 313], 5);
+  EXPECT_EQ(model->freq[313], 2);
+  EXPECT_EQ(model->freq[RootNode], 315);
+  EXPECT_TRUE(IsConsistent(*model));
+
+  // Symbol 313 already sits on node 313: nothing moves.
+  auto other = StartingModel();
+  const auto start = *other;
+  UpdateHuffmanTree(*other, 313);
+  EXPECT_EQ(other->child, start.child);
+  EXPECT_EQ(other->parent, start.parent);
+  EXPECT_EQ(LeafWeight(*other, 313), 2);
+}
+
+TEST(HuffmanModel, RebuildHalvesLeafWeightsRoundingUp) {
+  auto model = StartingModel();
+  for (int s = 1; s <= 3; ++s) {
+    for (int k = 0; k < s; ++k) UpdateHuffmanTree(*model, s);
+  }
+  ASSERT_EQ(LeafWeight(*model, 3), 4);
+  RebuildHuffmanTree(*model);
+  EXPECT_TRUE(IsConsistent(*model));
+  EXPECT_EQ(LeafWeight(*model, 0), 1);
+  EXPECT_EQ(LeafWeight(*model, 1), 1);
+  EXPECT_EQ(LeafWeight(*model, 2), 2);
+  EXPECT_EQ(LeafWeight(*model, 3), 2);
+}
+
+TEST(HuffmanModel, RebuildPlacesANodeAfterItsEqualsSoTheStartingTreeComesBack) {
+  // All leaves stay at weight 1, and each new node of weight 2, 4, ... goes behind the nodes of
+  // the same weight: exactly the pairing of the starting tree.
+  auto model = StartingModel();
+  const auto start = *model;
+  RebuildHuffmanTree(*model);
+  EXPECT_EQ(model->freq, start.freq);
+  EXPECT_EQ(model->child, start.child);
+  EXPECT_EQ(model->parent, start.parent);
+}
+
+TEST(HuffmanModel, FirstRebuildComesAtThe32455thUpdate) {
+  auto model = StartingModel();
+  std::mt19937 random(7);
+  for (int k = 0; k < 32454; ++k) UpdateHuffmanTree(*model, static_cast<int>(random() % 40));
+  ASSERT_EQ(model->freq[RootNode], FreqLimit);  // grew by one each time, never rebuilt
+  uint32_t halved = 0;
+  for (int s = 0; s < SymbolCount; ++s) halved += (LeafWeight(*model, s) + 1u) / 2;
+  UpdateHuffmanTree(*model, 0);
+  EXPECT_EQ(model->freq[RootNode], halved + 1);
+  EXPECT_TRUE(IsConsistent(*model));
+}
+
+TEST(HuffmanModel, StaysConsistentThroughManyUpdatesAndRebuilds) {
+  auto model = StartingModel();
+  std::mt19937 random(11);
+  std::geometric_distribution<int> skewed(0.05);
+  for (int k = 1; k <= 200000; ++k) {
+    UpdateHuffmanTree(*model, std::min(skewed(random), SymbolCount - 1));
+    if (k % 997 == 0) {
+      ASSERT_TRUE(IsConsistent(*model)) << "after update " << k;
+    }
+  }
+  EXPECT_TRUE(IsConsistent(*model));
+}
+
+}  // namespace
+}  // namespace td::test

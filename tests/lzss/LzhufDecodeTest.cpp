@@ -1,0 +1,124 @@
+// The decoding loop: the end-of-stream cases, the fast loop against the reference loop on
+// random, truncated and real streams.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "DecodeHarness.h"
+#include "LzhufEncoder.h"
+#include "tdlzss10.h"
+
+namespace td::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Loop {
+  const char* name;
+  DecodeFunction decode;
+};
+const Loop Loops[] = {{"fast", LzhufDecode}, {"reference", LzhufDecodeReference}};
+
+// Decodes with both loops, checks that they agree in every observable way, returns the result.
+Decoded DecodeBoth(std::span<const uint8_t> input) {
+  const Decoded fast = Decode(LzhufDecode, input);
+  const Decoded reference = Decode(LzhufDecodeReference, input);
+  EXPECT_EQ(fast.bytes, reference.bytes);
+  EXPECT_EQ(fast.count, reference.count);
+  EXPECT_EQ(fast.sourceCalls, reference.sourceCalls);
+  EXPECT_TRUE(fast.oneByteCalls);
+  EXPECT_TRUE(reference.oneByteCalls);
+  EXPECT_EQ(static_cast<size_t>(fast.count), fast.bytes.size());
+  return fast;
+}
+
+TEST(LzhufDecode, EndOfStreamCases) {
+  struct Row {
+    const char* name;
+    Bytes input;
+    Bytes output;
+  };
+  const Row rows[] = {
+      {"no byte", {}, {}},
+      {"one byte", {0xE6}, {}},
+      {"code ending before the last byte", {0xE6, 0x80, 0x00}, {0x41}},
+      {"code ending in the last byte", {0xE6, 0x80}, {}},
+      {"padding zeros form one more code", {0xE6, 0x80, 0x00, 0x00}, {0x41, 0x74}},
+      {"match of three from the spaces", {0x8C, 0x00, 0x00, 0x00}, {0x20, 0x20, 0x20}},
+      {"distance ending in the last byte", {0x8C, 0x00, 0x00}, {}},
+  };
+  for (const auto& row : rows) {
+    for (const auto& loop : Loops) {
+      const Decoded d = Decode(loop.decode, row.input);
+      EXPECT_EQ(d.bytes, row.output) << row.name << ", " << loop.name;
+      EXPECT_EQ(d.count, static_cast<int32_t>(row.output.size())) << row.name << ", " << loop.name;
+      // Every byte is asked for once, and the end once.
+      EXPECT_EQ(d.sourceCalls, row.input.size() + 1) << row.name << ", " << loop.name;
+    }
+  }
+}
+
+TEST(LzhufDecode, MatchIntoTheUnsetRingPositionsReadsZeros) {
+  // Match of length 3 at distance code 4095: from ring position 4036, the first write position.
+  auto model = std::make_unique<HuffmanModel>();
+  InitHuffmanTree(*model);
+  auto input = BitsToBytes(SymbolCodeBits(*model, MatchSymbolBase) + "11111111 111111");
+  input.insert(input.end(), 2, 0);
+  const Decoded d = DecodeBoth(input);
+  ASSERT_GE(d.bytes.size(), 3u);
+  EXPECT_EQ(Bytes(d.bytes.begin(), d.bytes.begin() + 3), Bytes(3, 0));
+}
+
+TEST(LzhufDecode, FastLoopAgreesOnRandomStreams) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 300; ++round) {
+    Bytes input(random() % 3000);
+    // Some streams of few distinct bytes, which walk the tree along unusual paths.
+    const unsigned spread = round % 3 == 0 ? 4 : 256;
+    for (auto& b : input) b = static_cast<uint8_t>(random() % spread);
+    SCOPED_TRACE(round);
+    DecodeBoth(input);
+  }
+}
+
+TEST(LzhufDecode, FastLoopAgreesOnEveryTruncation) {
+  std::mt19937 random(5);
+  Bytes text;
+  for (int k = 0; k < 3000; ++k) text.push_back(static_cast<uint8_t>("abcab  \n"[random() % 8]));
+  const Bytes stream = LzhufEncode(text);
+  for (size_t length = 0; length <= stream.size(); ++length) {
+    SCOPED_TRACE(length);
+    const Decoded d = DecodeBoth(std::span(stream).first(length));
+    // What a truncated stream gives is always the start of the data.
+    ASSERT_LE(d.bytes.size(), text.size());
+    ASSERT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), text.begin()));
+  }
+}
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(LzhufDecode, RealImagesDecodeToTheirPlainForms) {
+  const std::filesystem::path corpus = TD_CORPUS_DIR;
+  if (corpus.empty() || !std::filesystem::exists(corpus / "adv")) {
+    if (TD_REQUIRE_CORPUS) FAIL() << "corpus missing: " << corpus;
+    GTEST_SKIP() << "no corpus";
+  }
+  for (const char* name : {"Transylvania.td0", "sector_test_360k.td0", "fd144.td0"}) {
+    SCOPED_TRACE(name);
+    const Bytes packed = ReadFile(corpus / "adv" / name);
+    const Bytes plain = ReadFile(corpus / "plain" / name);
+    ASSERT_GT(packed.size(), 12u);
+    ASSERT_GT(plain.size(), 12u);
+    const Decoded d = DecodeBoth(std::span(packed).subspan(12));
+    EXPECT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), plain.begin() + 12, plain.end()));
+  }
+}
+
+}  // namespace
+}  // namespace td::test

@@ -1,0 +1,93 @@
+// Round trips through the test encoder, which the other tests build their streams with.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ByteIo.h"
+#include "DecodeHarness.h"
+#include "LzhufEncoder.h"
+#include "TeleDisk10.h"
+
+namespace td::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes RandomBytes(size_t size, unsigned spread, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random() % spread);
+  return bytes;
+}
+
+Bytes Text(size_t size) {
+  const std::string_view line = "The quick brown fox jumps over the lazy dog. 0123456789\r\n";
+  Bytes bytes;
+  while (bytes.size() < size) bytes.push_back(static_cast<uint8_t>(line[bytes.size() % line.size()]));
+  return bytes;
+}
+
+void ExpectRoundTrip(const Bytes& data) {
+  const Bytes stream = LzhufEncode(data);
+  for (DecodeFunction decode : {LzhufDecode, LzhufDecodeReference}) {
+    const Decoded d = Decode(decode, stream);
+    ASSERT_EQ(d.count, static_cast<int32_t>(data.size()));
+    ASSERT_EQ(d.bytes, data);
+  }
+}
+
+TEST(LzhufEncoder, RoundTrips) {
+  struct Row {
+    const char* name;
+    Bytes data;
+  };
+  Bytes runs(70000, 'x');
+  std::fill(runs.begin() + 30000, runs.end(), 0);
+  Bytes sectors;  // blocks of repeated patterns and noise, as in disk images
+  for (int k = 0; k < 40; ++k) {
+    const Bytes noise = RandomBytes(k % 3 == 0 ? 512 : 37, 256, k);
+    sectors.insert(sectors.end(), noise.begin(), noise.end());
+    sectors.insert(sectors.end(), 512, static_cast<uint8_t>(0xE5 + k % 2));
+  }
+  const Row rows[] = {
+      {"empty", {}},
+      {"one byte", {0x41}},
+      {"spaces only, all from the ring", Bytes(200, ' ')},
+      {"text", Text(5000)},
+      {"random", RandomBytes(20000, 256, 1)},
+      {"long runs", runs},
+      {"sectors", sectors},
+      // Over 32,455 symbols each: the tree is rebuilt several times.
+      {"random, many rebuilds", RandomBytes(150000, 256, 2)},
+      {"few distinct bytes, many rebuilds", RandomBytes(200000, 3, 3)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ExpectRoundTrip(row.data);
+  }
+}
+
+TEST(LzhufEncoder, PaddingNeverCompletesASymbol) {
+  std::mt19937 random(9);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    ExpectRoundTrip(RandomBytes(random() % 400, 1 + random() % 256, round));
+  }
+}
+
+TEST(LzhufEncoder, PackedImageKeepsTheHeaderWithItsOwnCrc) {
+  Bytes plain = {'T', 'D', 0, 0, 0x15, 2, 4, 0, 0, 2, 0x03, 0x4C};
+  const Bytes body = Text(3000);
+  plain.insert(plain.end(), body.begin(), body.end());
+  const Bytes packed = MakePackedImage(plain);
+  ASSERT_GT(packed.size(), 12u);
+  EXPECT_EQ(packed[0], 't');
+  EXPECT_EQ(packed[1], 'd');
+  EXPECT_TRUE(std::equal(plain.begin() + 2, plain.begin() + 10, packed.begin() + 2));
+  EXPECT_EQ(GetLe16(packed, 10), Crc16(std::span(packed).first(10)));
+  const Decoded d = Decode(LzhufDecode, std::span(packed).subspan(12));
+  EXPECT_EQ(d.bytes, body);
+}
+
+}  // namespace
+}  // namespace td::test
