@@ -1,48 +1,29 @@
-// Every plain image of the reference corpus converts to the raw image its README lists.
+// Every plain and advanced-compression image of the reference corpus converts to the raw image
+// its README lists.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "PelvorTexts.h"
 
 namespace td::test {
 namespace {
 
-// The raw image MD5 of each file in the corpus README's table ("| file | ... | md5 |"), read at
-// run time so that nothing of the corpus lives in the project.
-std::map<std::string, std::string> ListedMd5s(const std::filesystem::path& readme) {
-  std::map<std::string, std::string> md5s;
-  std::ifstream in(readme);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> cells;
-    std::istringstream row(line);
-    for (std::string cell; std::getline(row, cell, '|');) {
-      const size_t first = cell.find_first_not_of(' ');
-      const size_t last = cell.find_last_not_of(' ');
-      cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
-    }
-    if (cells.size() < 3 || cells.front() != "") continue;
-    const std::string& md5 = cells.back();
-    if (md5.size() == 32 && md5.find_first_not_of("0123456789abcdef") == std::string::npos) md5s[cells[1]] = md5;
-  }
-  return md5s;
-}
+class PelvorCorpus : public ::testing::TestWithParam<const char*> {};
 
-TEST(PelvorCorpus, EveryPlainImageConvertsToItsListedRawImage) {
+TEST_P(PelvorCorpus, EveryImageConvertsToItsListedRawImage) {
   TD_CORPUS_OR_SKIP(readme, "README.md");
-  const auto md5s = ListedMd5s(readme);
-  const std::filesystem::path plain = readme.parent_path() / "plain";
-  ASSERT_TRUE(std::filesystem::is_directory(plain));
+  const auto md5s = CorpusListedMd5s(readme);
+  const std::string folder = GetParam();
+  const std::filesystem::path images = readme.parent_path() / folder;
+  ASSERT_TRUE(std::filesystem::is_directory(images));
   int converted = 0;
-  for (const std::string& name : ListDir(plain)) {
+  for (const std::string& name : ListDir(images)) {
     SCOPED_TRACE(name);
-    const auto listed = md5s.find("plain/" + name);
+    const auto listed = md5s.find(folder + "/" + name);
     ASSERT_NE(listed, md5s.end()) << "not listed in the corpus README";
     TempDir dir;
-    ProgramResult result = RunPelvor(dir, {(plain / name).string(), "out.dsk"});
+    ProgramResult result = RunPelvor(dir, {(images / name).string(), "out.dsk"});
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(Md5Hex(ReadFile(dir / "out.dsk")), listed->second);
@@ -50,6 +31,8 @@ TEST(PelvorCorpus, EveryPlainImageConvertsToItsListedRawImage) {
   }
   EXPECT_GT(converted, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, PelvorCorpus, ::testing::Values("plain", "adv"));
 
 }  // namespace
 }  // namespace td::test

@@ -119,12 +119,4 @@ std::vector<std::string> ListDir(const fs::path& folder) {
   return names;
 }
 
-std::optional<fs::path> CorpusFile(std::string_view relative) {
-  const fs::path root = TD_CORPUS_DIR;
-  if (root.empty()) return std::nullopt;
-  fs::path file = root / relative;
-  if (!fs::exists(file)) return std::nullopt;
-  return file;
-}
-
 }  // namespace td::test

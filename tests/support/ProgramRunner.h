@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ std::vector<std::string> ListDir(const std::filesystem::path& folder);
 // A file of the reference corpus; the test is skipped when the corpus is not configured, and
 // fails when it is required (CI) but missing.
 std::optional<std::filesystem::path> CorpusFile(std::string_view relative);
+// The raw image MD5 that the corpus README's table lists for each file ("plain/x.td0" -> md5).
+std::map<std::string, std::string> CorpusListedMd5s(const std::filesystem::path& readme);
 // MD5 of a byte range as 32 lowercase hex digits.
 std::string Md5Hex(const std::vector<uint8_t>& bytes);
 

@@ -1,0 +1,23 @@
+// The state shared by the unwrapping's source and sink for the duration of one unwrapping.
+// The decoder's callbacks take no context, so there is one such state.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace td {
+
+constexpr int32_t PlainGrowthStep = 8192;
+
+struct UnwrapState {
+  std::span<const uint8_t> packedBuffer;  // the whole packed file
+  int32_t readPosition = 0;               // next packed byte to deliver
+  std::vector<uint8_t> plainBuffer;       // the plain image being built
+  int32_t plainCapacity = 0;              // grows in steps of PlainGrowthStep
+  int32_t plainLength = 0;                // bytes of plainBuffer in use
+};
+
+UnwrapState& CurrentUnwrapState();
+
+}  // namespace td

@@ -1,0 +1,110 @@
+// Unwrapping of advanced-compression images in memory and on loading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ImageBuilder.h"
+#include "LzhufEncoder.h"
+#include "ProgramRunner.h"
+#include "TeleDisk10.h"
+#include "UnwrapState.h"
+
+namespace td::test {
+namespace {
+
+Bytes Concat(const Bytes& a, const Bytes& b) {
+  Bytes out(a.size() + b.size());
+  std::copy(a.begin(), a.end(), out.begin());
+  std::copy(b.begin(), b.end(), out.begin() + static_cast<std::ptrdiff_t>(a.size()));
+  return out;
+}
+
+// A "td" header (bytes 2..9 distinct so their survival shows) followed by `stream`.
+Bytes Packed(const Bytes& stream) { return Concat({'t', 'd', 1, 2, 0x15, 2, 4, 0x80, 0, 2, 0xAA, 0xBB}, stream); }
+
+// The header the unwrapping writes: signature "TD" and the CRC of its new bytes 0..9.
+Bytes PlainHeader() {
+  Bytes header{'T', 'D', 1, 2, 0x15, 2, 4, 0x80, 0, 2};
+  const uint16_t crc = Crc16(header);
+  header.push_back(static_cast<uint8_t>(crc & 0xFF));
+  header.push_back(static_cast<uint8_t>(crc >> 8));
+  return header;
+}
+
+Bytes Unwrapped(Bytes file) {
+  UnwrapPackedImage(file);
+  return file;
+}
+
+TEST(Unwrap, StreamEnds) {
+  EXPECT_EQ(Unwrapped(Packed({})), PlainHeader());
+  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80, 0x00})), Concat(PlainHeader(), {0x41}));
+  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80})), PlainHeader());
+  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80, 0x00, 0x00})), Concat(PlainHeader(), {0x41, 0x74}));
+  EXPECT_EQ(Unwrapped(Packed({0x8C, 0x00, 0x00, 0x00})), Concat(PlainHeader(), {0x20, 0x20, 0x20}));
+}
+
+TEST(Unwrap, ContentRoundTripsThroughTheEncoder) {
+  Bytes content(50000);
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>((i * 7919) >> 5);
+  const Bytes result = Unwrapped(Packed(LzhufEncode(content)));
+  EXPECT_EQ(result, Concat(PlainHeader(), content));
+  EXPECT_EQ(result.capacity(), result.size());  // shrunk to its exact length
+}
+
+TEST(Unwrap, PlainBufferGrowsInStepsOf8192) {
+  UnwrapState& state = CurrentUnwrapState();
+  state.plainBuffer.assign(8192, 0);
+  state.plainCapacity = 8192;
+  state.plainLength = 12;
+  const uint8_t byte = 0x5A;
+  uint16_t taken = 0;
+  std::vector<int32_t> capacities;
+  for (int n = 13; n <= 8192 * 3 + 1; ++n) {
+    AppendPlainBytes(&byte, 1, taken);
+    EXPECT_EQ(taken, 1);
+    if (n == 8192 || n == 8193 || n == 16385 || n == 24577) capacities.push_back(state.plainCapacity);
+  }
+  EXPECT_EQ(capacities, (std::vector<int32_t>{8192, 16384, 24576, 32768}));
+  EXPECT_EQ(state.plainLength, 8192 * 3 + 1);
+  EXPECT_EQ(state.plainBuffer[8192 * 3], 0x5A);
+  state = UnwrapState{};
+}
+
+TEST(Unwrap, SourceNeverReadsPastThePackedFile) {
+  const Bytes packed{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  UnwrapState& state = CurrentUnwrapState();
+  state.packedBuffer = packed;
+  state.readPosition = 12;
+  uint8_t buffer[4] = {};
+  uint16_t got = 0;
+  ReadPackedBytes(buffer, 4, got);
+  EXPECT_EQ(got, 2);
+  EXPECT_EQ(buffer[1], 14);
+  ReadPackedBytes(buffer, 1, got);
+  EXPECT_EQ(got, 0);
+  state = UnwrapState{};
+}
+
+TEST(Unwrap, LoadingAPackedImageGivesTheSameRawImageAsThePlainOne) {
+  TempDir dir;
+  const Geometry g{2, 40, 9, 2};
+  WriteFile(dir / "disk.td0", MakePackedImage(MakePlainImage(g)));
+  ImageInfo info;
+  Bytes raw;
+  ASSERT_EQ(LoadImage((dir / "disk.td0").string(), info, raw, LoadCheckCrc), ImageOk);
+  EXPECT_EQ(raw, MakeRawImage(g));
+}
+
+TEST(Unwrap, CutStreamShowsWhenTheRecordsAreRead) {
+  TempDir dir;
+  Bytes packed = MakePackedImage(MakePlainImage({1, 2, 4, 2}));
+  packed.resize(packed.size() / 2);
+  WriteFile(dir / "cut.td0", packed);
+  ImageInfo info;
+  Bytes raw;
+  EXPECT_NE(LoadImage((dir / "cut.td0").string(), info, raw, LoadCheckCrc), ImageOk);
+}
+
+}  // namespace
+}  // namespace td::test
