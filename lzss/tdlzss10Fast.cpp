@@ -3,8 +3,10 @@
 // - input bits are fetched ahead into a 64-bit window, and a read is allowed only while more
 //   than eight bits would stay behind it, which is the reference reader's end-of-input rule;
 // - the tree walk runs on a copy of the window without per-bit checks and records the nodes it
-//   passes, so the update climbs that recorded path without reloading parents until its first
-//   exchange;
+//   passes, so the update climbs that recorded path without reloading parents;
+// - the update is split: the lowest levels, where nearly all exchanges happen, are counted at
+//   once, and the climb above them is finished during the next walk, which does not depend on
+//   it unless it exchanges nodes (then the walk is redone);
 // - the exchange partner, the last node below the new weight, is found by one vector compare
 //   over the next eight weights where possible.
 #include <memory>
@@ -156,32 +158,81 @@ inline int WalkChecked(const uint16_t* child, BitWindow& window, TreePath& path)
   return n;
 }
 
-// UpdateHuffmanTree for the symbol whose walk is `path`: up to the first exchange, the nodes to
-// count are the recorded ones; from there on the parents are followed.
-inline void CountPath(HuffmanModel& model, const TreePath& path, int symbol) {
-  if (model.freq[RootNode] == FreqLimit) {
-    RebuildHuffmanTree(model);
-    CountFrom(model, model.parent[NodeCount + symbol]);
-    return;
-  }
+// Levels counted right after a walk, from the leaf up: 97% of the exchanges happen there.
+constexpr int LowLevels = 3;
+
+// The climb from node x for at most `levels` nodes; returns the next node to count, or 0 once
+// the root has been counted.
+inline int CountLevels(HuffmanModel& model, int x, int levels) {
   uint16_t* freq = model.freq.data();
-  for (int i = path.depth; i > 0; --i) {
-    const int c = path.node[i];
-    const unsigned k = ++freq[c];
-    if (k > freq[c + 1]) {
-      CountFrom(model, model.parent[Exchange(model, c, k)]);
-      return;
-    }
+  for (; levels > 0 && x != 0; --levels) {
+    const unsigned k = ++freq[x];
+    if (k > freq[x + 1]) x = Exchange(model, x, k);
+    x = model.parent[x];
   }
-  ++freq[RootNode];
+  return x;
 }
 
-// The next symbol, or -1 when the input cannot complete it.
-inline int NextSymbol(HuffmanModel& model, BitWindow& window, TreePath& path) {
+// The first part of UpdateHuffmanTree for the symbol whose walk is `path`: the rebuild when it
+// is due, and the lowest levels along the recorded path. Returns the node where the rest of
+// the climb starts, or 0 when nothing is left.
+inline int CountLow(HuffmanModel& model, const TreePath& path, int symbol) {
+  uint16_t* freq = model.freq.data();
+  if (freq[RootNode] == FreqLimit) {
+    RebuildHuffmanTree(model);
+    CountFrom(model, model.parent[NodeCount + symbol]);
+    return 0;
+  }
+  const int stop = path.depth - LowLevels;
+  int i = path.depth;
+  for (; i > 0 && i > stop; --i) {
+    const int c = path.node[i];
+    const unsigned k = ++freq[c];
+    if (k > freq[c + 1]) return CountLevels(model, model.parent[Exchange(model, c, k)], i - stop - 1);
+  }
+  return i > 0 ? path.node[i] : RootNode;
+}
+
+// The rest of the climb from node x, interleaved with the walk by `bits`: the walk reads only
+// `child`, which the climb leaves alone unless it exchanges; then the climb is finished first
+// and the walk done again. Returns the leaf's child entry, as WalkAhead.
+inline int WalkWhileCounting(HuffmanModel& model, uint64_t bits, TreePath& path, int x) {
+  uint16_t* freq = model.freq.data();
+  const uint16_t* parent = model.parent.data();
+  const uint16_t* child = model.child.data();
+  const uint64_t start = bits;
+  int depth = 0;
+  int n = child[RootNode];
+  for (;;) {
+    if (n < NodeCount) {
+      const int node = n + static_cast<int>(bits >> 63);
+      path.node[++depth] = static_cast<uint16_t>(node);
+      n = child[node];
+      bits <<= 1;
+    } else if (x == 0) {
+      break;
+    }
+    if (x != 0) {
+      const unsigned k = ++freq[x];
+      if (k > freq[x + 1]) {
+        CountFrom(model, parent[Exchange(model, x, k)]);
+        return WalkAhead(child, start, path);
+      }
+      x = parent[x];
+    }
+  }
+  path.depth = depth;
+  return n;
+}
+
+// The next symbol, or -1 when the input cannot complete it. `pending` is the node where the
+// previous symbol's climb goes on (0: none); on return it is this symbol's.
+inline int NextSymbol(HuffmanModel& model, BitWindow& window, TreePath& path, int& pending) {
   // Enough for any walk seen in practice; a longer one, or one near the end of the input, is
   // redone bit by bit.
   window.Reserve(32);
-  int leaf = WalkAhead(model.child.data(), window.Bits(), path);
+  int leaf = WalkWhileCounting(model, window.Bits(), path, pending);
+  pending = 0;
   if (window.Holds(path.depth)) {
     window.Skip(path.depth);
   } else {
@@ -190,7 +241,7 @@ inline int NextSymbol(HuffmanModel& model, BitWindow& window, TreePath& path) {
     if (leaf < 0) return -1;
   }
   const int symbol = leaf - NodeCount;
-  CountPath(model, path, symbol);
+  pending = CountLow(model, path, symbol);
   return symbol;
 }
 
@@ -222,8 +273,9 @@ int32_t LzhufDecode(ByteSource source, ByteSink sink) {
   int r = RingStart;
   int32_t count = 0;
   uint16_t taken = 0;
+  int pending = 0;
   for (;;) {
-    const int s = NextSymbol(state->model, window, state->path);
+    const int s = NextSymbol(state->model, window, state->path, pending);
     if (s < 0) break;
     if (s < MatchSymbolBase) {
       const auto byte = static_cast<uint8_t>(s);

@@ -75,7 +75,8 @@ TEST(LzhufDecode, MatchIntoTheUnsetRingPositionsReadsZeros) {
 TEST(LzhufDecode, FastLoopAgreesOnRandomStreams) {
   std::mt19937 random(3);
   for (int round = 0; round < 300; ++round) {
-    Bytes input(random() % 3000);
+    // Mostly short streams, and now and then one long enough for several rebuilds.
+    Bytes input(round % 50 == 0 ? 60000 : random() % 3000);
     // Some streams of few distinct bytes, which walk the tree along unusual paths.
     const unsigned spread = round % 3 == 0 ? 4 : 256;
     for (auto& b : input) b = static_cast<uint8_t>(random() % spread);
