@@ -158,7 +158,7 @@ inline int WalkChecked(const uint16_t* child, BitWindow& window, TreePath& path)
   return n;
 }
 
-// Levels counted right after a walk, from the leaf up: 97% of the exchanges happen there.
+// Levels counted right after a walk, from the leaf up: over nine in ten exchanges happen there.
 constexpr int LowLevels = 3;
 
 // The climb from node x for at most `levels` nodes; returns the next node to count, or 0 once
