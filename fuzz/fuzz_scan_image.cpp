@@ -1,4 +1,5 @@
-// Fuzz target: any bytes given to the two scan passes stay in bounds and end.
+// Fuzz target: any bytes, plain or with advanced compression, given to the unwrapping and the
+// two scan passes stay in bounds and end.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -6,7 +7,8 @@
 #include "TeleDisk10.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::span<const uint8_t> image(data, size);
+  std::vector<uint8_t> image(data, data + size);
+  if (size >= td::ImageHeaderSize && data[0] == 't' && data[1] == 'd') td::UnwrapPackedImage(image);
   for (unsigned flags : {0u, unsigned(td::LoadCheckCrc)}) {
     td::ImageInfo info;
     if (td::ScanGeometry(image, info, flags) != td::ImageOk) continue;
