@@ -41,16 +41,6 @@ class ByteReader {
     return GetLe16(*part, 0);
   }
 
-  // Moves forward by up to `count` bytes; returns false when the data ended first.
-  bool skip(size_t count) {
-    if (count > remaining()) {
-      position_ = data_.size();
-      return false;
-    }
-    position_ += count;
-    return true;
-  }
-
  private:
   std::span<const uint8_t> data_;
   size_t position_;

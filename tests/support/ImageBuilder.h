@@ -22,7 +22,6 @@ class ImageBuilder {
   // Starts with a plain image header ("TD", version 0x15, the given sides), CRC computed.
   explicit ImageBuilder(uint8_t sides = 2);
 
-  ImageHeader& header() { return header_; }
   // Adds a comment block; sets the comment bit of the header.
   ImageBuilder& comment(const CommentHeader& comment, std::span<const uint8_t> text);
   // Adds a track header with a correct CRC (or the given CRC byte).
