@@ -26,6 +26,33 @@ TEST(Crc16, UpdateContinuesAcrossPieces) {
   EXPECT_EQ(crc, 0x0FB3);
 }
 
+// The CRC one bit at a time, straight from the polynomial.
+uint16_t BitwiseCrc(uint16_t crc, std::span<const uint8_t> data) {
+  for (uint8_t byte : data) {
+    for (int bit = 7; bit >= 0; --bit) {
+      const bool top = ((crc >> 15) ^ (byte >> bit)) & 1;
+      crc = static_cast<uint16_t>(crc << 1);
+      if (top) crc ^= 0xA097;
+    }
+  }
+  return crc;
+}
+
+TEST(Crc16, EveryLengthAndStartValueMatchesTheBitwiseDefinition) {
+  Bytes data(80);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 151 + 7);
+  for (size_t offset = 0; offset < 8; ++offset) {
+    for (size_t length = 0; offset + length <= data.size(); ++length) {
+      const auto piece = std::span(data).subspan(offset, length);
+      for (uint16_t start : {0x0000, 0xFFFF, 0x8001}) {
+        uint16_t crc = start;
+        Crc16Update(crc, piece);
+        ASSERT_EQ(crc, BitwiseCrc(start, piece)) << "offset " << offset << ", length " << length;
+      }
+    }
+  }
+}
+
 TEST(Records, ImageHeaderOfA144Disk) {
   ImageHeader h;
   h.signature = PlainSignature;
