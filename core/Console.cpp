@@ -35,8 +35,6 @@ std::string FatalReport(std::string_view kind, std::string_view module, std::str
   report.append(FatalCodeAddress).append(".").append(end).append(message);
   if (message.empty() || message.back() != '.') report += '.';
   report.append(end).append(end);
-  // The fixed parts are ASCII; the module name and a value quoted in the message are already
-  // in the user's character set, so nothing is converted.
   return report;
 }
 
@@ -54,7 +52,9 @@ int RunMain(int argc, char** argv, int (*mainRoutine)(const std::vector<std::str
     message = "Out of memory";
   }
   platform::WriteStdout({});
-  platform::WriteStderr(FatalReport(kind, platform::ModuleName(argc, argv), message));
+  // The fixed parts are ASCII; the module name and a value quoted in the message are in the
+  // user's character set, converted for the console like every such text.
+  platform::WriteStderr(platform::UserTextToConsole(FatalReport(kind, platform::ModuleName(argc, argv), message)));
   return 1;
 }
 

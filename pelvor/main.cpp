@@ -18,10 +18,10 @@ using namespace td;
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 
-// File names are in the user's character set already; they are only made safe to print.
+// File names are made safe to print and converted like the fixed texts.
 void WriteNameLine(std::string_view label, const std::string& name) {
   WriteOem(label);
-  WriteText(platform::PrintableName(name));
+  WriteText(platform::UserTextToConsole(platform::PrintableName(name)));
   WriteLineEnd();
 }
 

@@ -25,9 +25,13 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // The console's line end.
 std::string_view LineEnd();
-// Converts a fixed text (UTF-8) to the console's character set; '?' for what it cannot show.
-std::string ToConsole(std::string_view utf8);
-// Converts comment text bytes (DOS code page) for the console; control characters become '?'.
+// Converts a fixed text of the programs to the console's character set; '?' for what it cannot
+// show. The texts are UTF-8 on POSIX and the ANSI code page on Windows.
+std::string ToConsole(std::string_view text);
+// Converts a text that came from the user or the system (an argument, a file name, the fatal
+// report) to the console's character set: as it is on POSIX, ANSI to OEM on Windows.
+std::string UserTextToConsole(std::string_view text);
+// Prepares comment text bytes (DOS code page) for the console; control characters become '?'.
 std::string CommentToConsole(std::span<const uint8_t> bytes);
 // Makes a file name safe to print: control characters become '?' where the terminal would act on them.
 std::string PrintableName(std::string_view name);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "ConsoleText.h"
 #include "DosCodePage.h"
 #include "Platform.h"
 
@@ -55,8 +56,6 @@ std::string ConvertFromUtf8(std::string_view text, const std::string& charset) {
   iconv_close(cd);
   return out;
 }
-
-bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
 std::string FormatTm(const char* format, const std::tm& tm) {
   char buffer[128];
@@ -162,45 +161,14 @@ std::string ToConsole(std::string_view utf8) {
   return charset.empty() ? std::string(utf8) : ConvertFromUtf8(utf8, charset);
 }
 
+// Comment bytes are DOS Cyrillic (code page 866); shown in the console's own character set.
 std::string CommentToConsole(std::span<const uint8_t> bytes) {
   std::string utf8;
-  for (uint8_t byte : bytes) {
-    if (IsControl(byte)) utf8 += '?';
-    else AppendUtf8(utf8, Cp866ToUnicode(byte));
-  }
+  for (char byte : FilterComment(bytes)) AppendUtf8(utf8, Cp866ToUnicode(static_cast<uint8_t>(byte)));
   return ToConsole(utf8);
 }
 
-std::string PrintableName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (IsControl(static_cast<unsigned char>(c))) c = '?';
-  }
-  return out;
-}
-
-bool WriteStdout(std::string_view bytes) {
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
-  return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}
-
-void WriteStderr(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-  std::fflush(stderr);
-}
-
-std::optional<std::string> ReadStdinLine() {
-  std::string line;
-  int c;
-  while ((c = std::fgetc(stdin)) != EOF) {
-    if (c == '\n') return line;
-    line += static_cast<char>(c);
-  }
-  if (line.empty()) return std::nullopt;
-  return line;
-}
-
-std::string_view FolderSeparators() { return "\\:/"; }
+std::string UserTextToConsole(std::string_view text) { return std::string(text); }
 
 bool FileExists(const std::string& name) {
   struct stat info;

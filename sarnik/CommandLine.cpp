@@ -163,9 +163,8 @@ int ShowUsageOrError(const Message& message) {
     for (std::string_view line : UsageText) WriteOemLine(line);
     return 0;
   }
-  // The argument is already in the user's character set: it is written unconverted.
   WriteOem(message.text);
-  WriteText(message.argument);
+  WriteText(platform::UserTextToConsole(message.argument));
   WriteLineEnd();
   return 1;
 }
