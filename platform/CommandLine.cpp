@@ -1,6 +1,8 @@
 // Splitting of one command-line text into words, as the Windows programs do it.
 #include "Platform.h"
 
+#include <algorithm>
+
 namespace td::platform {
 namespace {
 
@@ -9,9 +11,17 @@ bool IsSeparator(char c) {
   return code >= 1 && code <= 32;
 }
 
+// Appends the character at `i` to `word` and steps past it.
+void TakeCharacter(std::string_view line, size_t& i, CharacterLength length, std::string& word) {
+  size_t count = length ? length(line, i) : 1;
+  count = std::clamp<size_t>(count, 1, line.size() - i);
+  word.append(line.substr(i, count));
+  i += count;
+}
+
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(std::string_view line) {
+std::vector<std::string> SplitCommandLine(std::string_view line, CharacterLength length) {
   std::vector<std::string> words;
   size_t i = 0;
   while (true) {
@@ -25,10 +35,10 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     while (i < line.size() && line[i] != '\0' && !IsSeparator(line[i])) {
       if (line[i] == '"') {
         ++i;
-        while (i < line.size() && line[i] != '\0' && line[i] != '"') word += line[i++];
+        while (i < line.size() && line[i] != '\0' && line[i] != '"') TakeCharacter(line, i, length, word);
         if (i < line.size() && line[i] == '"') ++i;
       } else {
-        word += line[i++];
+        TakeCharacter(line, i, length, word);
       }
     }
     if (word.empty()) break;  // the words end at the first empty one

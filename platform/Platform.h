@@ -19,9 +19,12 @@ void InitProcess();
 std::vector<std::string> Arguments(int argc, char** argv);
 // The program file's name without its folder, as the fatal report shows it.
 std::string ModuleName(int argc, char** argv);
+// The length in bytes of the character that starts at `at`, by the code page's rules.
+using CharacterLength = size_t (*)(std::string_view text, size_t at);
 // Splits one command-line text into words: separators are characters 1..32, double quotes
 // group, an empty word ends the list. The first word (the program's name) is included.
-std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+// Characters are stepped by `length`; none: one byte each.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine, CharacterLength length = nullptr);
 
 // The console's line end.
 std::string_view LineEnd();

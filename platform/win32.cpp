@@ -1,0 +1,218 @@
+// The platform layer on Windows: the ANSI functions of Win32, as the programs' users know them.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "ConsoleText.h"
+#include "Platform.h"
+
+namespace td::platform {
+namespace {
+
+// Converts a text of the ANSI code page to the OEM code page, as the console shows it.
+std::string ToOemCodePage(std::string_view text) {
+  std::string ansi(text);
+  std::string oem(ansi.size() + 1, '\0');
+  CharToOemA(ansi.c_str(), oem.data());
+  oem.resize(std::char_traits<char>::length(oem.c_str()));
+  return oem;
+}
+
+size_t AnsiCharacterLength(std::string_view text, size_t at) {
+  const char* start = text.data() + at;
+  return static_cast<size_t>(CharNextA(start) - start);
+}
+
+// The text a Win32 function writes into a buffer of the size it asks for; empty on failure.
+template <typename Function>
+std::string BufferedText(Function fill) {
+  int size = fill(nullptr, 0);
+  if (size <= 0) return {};
+  std::string text(static_cast<size_t>(size), '\0');
+  size = fill(text.data(), size);
+  text.resize(size > 0 ? static_cast<size_t>(size - 1) : 0);
+  return text;
+}
+
+class Win32InputFile final : public InputFile {
+ public:
+  explicit Win32InputFile(HANDLE file) : file_(file) {}
+  ~Win32InputFile() override { CloseHandle(file_); }
+  int64_t Size() override {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(file_, &size) ? size.QuadPart : -1;
+  }
+  size_t Read(std::span<uint8_t> buffer) override {
+    size_t done = 0;
+    while (done < buffer.size()) {
+      DWORD want = static_cast<DWORD>(std::min<size_t>(buffer.size() - done, 1u << 30));
+      DWORD got = 0;
+      if (!ReadFile(file_, buffer.data() + done, want, &got, nullptr) || got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  HANDLE file_;
+};
+
+class Win32OutputFile final : public OutputFile {
+ public:
+  Win32OutputFile(HANDLE file, std::string tempName, std::string target)
+      : file_(file), tempName_(std::move(tempName)), target_(std::move(target)) {}
+  ~Win32OutputFile() override {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    if (!committed_) DeleteFileA(tempName_.c_str());
+  }
+  bool Write(std::span<const uint8_t> bytes) override {
+    size_t done = 0;
+    while (ok_ && done < bytes.size()) {
+      DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+      DWORD put = 0;
+      if (!WriteFile(file_, bytes.data() + done, want, &put, nullptr) || put == 0) ok_ = false;
+      done += put;
+    }
+    return ok_;
+  }
+  bool Commit() override {
+    if (file_ == INVALID_HANDLE_VALUE) return false;
+    const bool closed = CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    if (!ok_ || !closed) return false;
+    if (!MoveFileExA(tempName_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+    committed_ = true;
+    return true;
+  }
+
+ private:
+  HANDLE file_;
+  std::string tempName_;
+  std::string target_;
+  bool ok_ = true;
+  bool committed_ = false;
+};
+
+// Creates a new, unshared temporary file in `folder`; its name goes to `name`.
+HANDLE CreateTemporaryFile(const std::string& folder, std::string& name) {
+  const unsigned process = GetCurrentProcessId();
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    name = folder + ".tdtmp-" + std::to_string(process) + "-" + std::to_string(GetTickCount() + attempt);
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Identifies an existing file by its volume and index; false when it cannot be opened.
+bool FileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE file = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  return known;
+}
+
+}  // namespace
+
+void InitProcess() {
+  // The texts carry their own CR LF; the C runtime's text mode would add a second CR.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::vector<std::string> Arguments(int, char**) {
+  std::vector<std::string> words = SplitCommandLine(GetCommandLineA(), AnsiCharacterLength);
+  if (!words.empty()) words.erase(words.begin());  // the program's own name
+  return words;
+}
+
+std::string ModuleName(int, char**) {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view LineEnd() { return "\r\n"; }
+
+// The fixed texts are stored in the ANSI code page.
+std::string ToConsole(std::string_view text) { return ToOemCodePage(text); }
+
+std::string UserTextToConsole(std::string_view text) { return ToOemCodePage(text); }
+
+// Comment bytes were typed in the OEM code page already: they are shown as they are.
+std::string CommentToConsole(std::span<const uint8_t> bytes) { return FilterComment(bytes); }
+
+bool FileExists(const std::string& name) {
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  if (!FileIdentity(a, first) || !FileIdentity(b, second)) return false;
+  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
+  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32InputFile>(file);
+}
+
+std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {
+  if (const DWORD attributes = GetFileAttributesA(name.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return nullptr;
+  }
+  const size_t slash = name.find_last_of(FolderSeparators());
+  const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  std::string tempName;
+  HANDLE file = CreateTemporaryFile(folder, tempName);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32OutputFile>(file, std::move(tempName), name);
+}
+
+std::string FormatShortDate(int year, int month, int day) {
+  SYSTEMTIME date{};
+  date.wYear = static_cast<WORD>(year);
+  date.wMonth = static_cast<WORD>(month);
+  date.wDay = static_cast<WORD>(day);
+  return BufferedText([&](char* buffer, int size) {
+    return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, buffer, size);
+  });
+}
+
+std::string FormatLongTime(int hour, int minute, int second) {
+  SYSTEMTIME time{};
+  time.wYear = 2000;
+  time.wMonth = 1;
+  time.wDay = 1;
+  time.wHour = static_cast<WORD>(hour);
+  time.wMinute = static_cast<WORD>(minute);
+  time.wSecond = static_cast<WORD>(second);
+  return BufferedText([&](char* buffer, int size) {
+    return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, buffer, size);
+  });
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  if (!lower.empty()) CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+  return lower;
+}
+
+}  // namespace td::platform
