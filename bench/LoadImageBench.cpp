@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchFiles.h"
+#include "ImageFile.h"
 #include "TeleDisk10.h"
 
 namespace td::bench {

@@ -1,5 +1,6 @@
 # One INTERFACE target that carries the project's warning flags.
 add_library(td_warnings INTERFACE)
+add_library(td::warnings ALIAS td_warnings)
 if(MSVC)
   target_compile_options(td_warnings INTERFACE /W4 $<$<BOOL:${TD_WERROR}>:/WX>)
 else()

@@ -1,4 +1,6 @@
 // Reading an image file, loading it into a raw image, and saving a raw image.
+#include "ImageFile.h"
+
 #include <cstdint>
 #include <new>
 
@@ -26,31 +28,15 @@ ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buff
     return ImageFileError;
   }
   buffer.resize(got);  // keep only what the read delivered
-
-  if (flags & LoadRawOnly) return ImageOk;
-  if (buffer.size() >= 2 && buffer[0] == PlainSignature[0] && buffer[1] == PlainSignature[1]) return ImageOk;
-  if (buffer.size() >= 2 && buffer[0] == PackedSignature[0] && buffer[1] == PackedSignature[1]) {
-    if (flags & LoadKeepPacked) return ImageOk;
-    if (buffer.size() < ImageHeaderSize) {
-      FreeImageData(buffer);
-      return ImageBadSignature;
-    }
-    UnwrapPackedImage(buffer);
-    return ImageOk;
-  }
-  FreeImageData(buffer);
-  return ImageBadSignature;
+  return CheckImageBytes(buffer, flags);
 }
 
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw,
                      unsigned flags) {
   FreeImageData(raw);
-  std::vector<uint8_t> image;
-  if (ImageError error = ReadImageFile(fileName, image, flags); error != ImageOk) return error;
-  if (ImageError error = ScanGeometry(image, info, flags); error != ImageOk) return error;
-  if (info.imageSize == 0) return ImageOk;  // nothing to place
-  raw.assign(info.imageSize, 0);
-  return ScanImage(image, std::span<uint8_t>(raw), info, flags);
+  std::vector<uint8_t> fileBytes;
+  if (ImageError error = ReadImageFile(fileName, fileBytes, LoadRawOnly); error != ImageOk) return error;
+  return LoadImageBytes(std::move(fileBytes), info, raw, flags);
 }
 
 ImageError SaveRawImage(std::span<const uint8_t> data, const std::string& fileName) {
@@ -59,7 +45,5 @@ ImageError SaveRawImage(std::span<const uint8_t> data, const std::string& fileNa
   if (!file->Write(data) || !file->Commit()) return ImageFileError;
   return ImageOk;
 }
-
-void FreeImageData(std::vector<uint8_t>& buffer) { std::vector<uint8_t>().swap(buffer); }
 
 }  // namespace td

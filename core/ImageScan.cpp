@@ -8,13 +8,11 @@
 namespace td {
 namespace {
 
-constexpr size_t MaxSectorSize = size_t{128} << 7;
+constexpr size_t MaxSectorSize = SectorSize(NoDataSizeCode - 1);
 
 bool HasDataBlock(const SectorHeader& sector) {
   return (sector.flags & NoDataMask) == 0 && sector.sizeCode < NoDataSizeCode;
 }
-
-uint8_t LowCrc(std::span<const uint8_t> bytes) { return static_cast<uint8_t>(Crc16(bytes) & 0xFF); }
 
 // Reads the image header and, when present, the comment block into `info`.
 ImageError ScanHeader(ByteReader& reader, ImageInfo& info, unsigned flags) {
@@ -24,7 +22,7 @@ ImageError ScanHeader(ByteReader& reader, ImageInfo& info, unsigned flags) {
   if (header.signature != PlainSignature) {
     return header.signature == PackedSignature ? ImagePacked : ImageBadSignature;
   }
-  if ((flags & LoadCheckCrc) && Crc16(headerBytes->first(10)) != header.crc) return ImageBadCrc;
+  if ((flags & LoadCheckCrc) && HeaderCrc(header) != header.crc) return ImageBadCrc;
   if ((header.stepping & StepComment) == 0) return ImageOk;
 
   auto commentBytes = reader.take(CommentHeaderSize);
@@ -56,11 +54,11 @@ struct Pass {
 ImageError PlaceSector(Pass& pass, const TrackHeader& track, const SectorHeader& sector,
                        std::span<const uint8_t> block) {
   const ImageInfo& info = pass.info;
-  const size_t size = size_t{128} << sector.sizeCode;
+  const size_t size = SectorSize(sector.sizeCode);
   std::span<uint8_t> work(pass.work.data(), size);
   std::fill(work.begin(), work.end(), uint8_t{0});
   if (ImageError error = DecodeSectorBlock(block, work); error != ImageOk) return error;
-  if ((pass.flags & LoadCheckCrc) && LowCrc(work) != sector.crc) return ImageBadCrc;
+  if ((pass.flags & LoadCheckCrc) && SectorCrc(work) != sector.crc) return ImageBadCrc;
 
   // Only a slot of the counted geometry receives the sector.
   if (sector.sectorNumber == 0 || track.cylinder >= info.cylinders || track.head >= info.heads ||
@@ -94,7 +92,7 @@ ImageError ScanSectors(Pass& pass, ByteReader& reader, const TrackHeader& track,
     if (!HasDataBlock(sector)) continue;
 
     if (!pass.raw) {
-      pass.info.sectorSize = static_cast<uint16_t>(128u << sector.sizeCode);
+      pass.info.sectorSize = static_cast<uint16_t>(SectorSize(sector.sizeCode));
       if (numbered && sector.sectorNumber > pass.info.sectors) pass.info.sectors = sector.sectorNumber;
     }
     auto blockLength = reader.le16();
@@ -114,7 +112,7 @@ ImageError ScanTracks(Pass& pass, ByteReader& reader) {
     if (!headerBytes) return ImageOk;  // a cut track header ends the image like the end of the bytes
     const TrackHeader track = ParseTrackHeader(headerBytes->first<TrackHeaderSize>());
     if (track.sectorCount == EndOfImageMark) return ImageOk;
-    if ((pass.flags & LoadCheckCrc) && LowCrc(headerBytes->first(3)) != track.crc) return ImageBadCrc;
+    if ((pass.flags & LoadCheckCrc) && TrackCrc(track) != track.crc) return ImageBadCrc;
     // Cylinder or head 255 would make a count that does not fit the geometry fields.
     if (track.cylinder == 255 || track.head == 255) return ImageBadSectorHeader;
 

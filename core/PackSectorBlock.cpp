@@ -8,7 +8,6 @@
 namespace td {
 namespace {
 
-constexpr int32_t RepeatBlockLength = 5;
 constexpr size_t MaxRepeatWords = 0xFFFF;  // the width of the block's word count
 
 // True when every two-byte word of `source` equals word 0 (one pass, every word compared).

@@ -1,4 +1,5 @@
-// Parsing and serialising of the fixed-size image records, byte by byte in file order.
+// Parsing and serialising of the fixed-size image records, byte by byte in file order, and the
+// CRCs they carry.
 #include "ByteIo.h"
 #include "TeleDisk10.h"
 
@@ -63,5 +64,17 @@ SectorHeader ParseSectorHeader(std::span<const uint8_t, SectorHeaderSize> b) {
 std::array<uint8_t, SectorHeaderSize> ToBytes(const SectorHeader& h) {
   return {h.cylinder, h.head, h.sectorNumber, h.sizeCode, h.flags, h.crc};
 }
+
+uint16_t HeaderCrc(const ImageHeader& header) {
+  const auto bytes = ToBytes(header);
+  return Crc16(std::span(bytes).first(10));
+}
+
+uint8_t TrackCrc(const TrackHeader& track) {
+  const auto bytes = ToBytes(track);
+  return LowByte(Crc16(std::span(bytes).first(3)));
+}
+
+uint8_t SectorCrc(std::span<const uint8_t> data) { return LowByte(Crc16(data)); }
 
 }  // namespace td

@@ -1,5 +1,6 @@
-// The TeleDisk image core: record layouts, CRC-16, image reading, saving and block packing.
-// Nothing here writes to the console; every failure is an ImageError.
+// The TeleDisk image core in memory: record layouts, CRC-16, reading an image's bytes into a raw
+// image, block coding, unwrapping, and writing a plain image's records. Nothing here touches
+// files or the console; every failure is an ImageError. Files: ImageFile.h.
 #pragma once
 
 #include <array>
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "UTypes.h"
@@ -72,6 +72,15 @@ struct SectorHeader {
 inline constexpr std::array<uint8_t, 2> PlainSignature{0x54, 0x44};   // "TD"
 inline constexpr std::array<uint8_t, 2> PackedSignature{0x74, 0x64};  // "td"
 
+constexpr uint8_t ImageVersion = 0x15;         // ImageHeader.version of the images written here
+constexpr int32_t RepeatBlockLength = 5;       // blockLength of an EncodingRepeat block
+constexpr uint8_t MaxWrittenSizeCode = 7;      // above it a sector has no data block or no 16-bit length
+
+// The bytes of a sector of `sizeCode`.
+constexpr size_t SectorSize(uint8_t sizeCode) { return size_t{128} << sizeCode; }
+// The low 8 bits, as the one-byte CRC fields and the cylinder fields keep them.
+constexpr uint8_t LowByte(uint32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+
 // Record parsing and serialising, field by field in file order.
 ImageHeader ParseImageHeader(std::span<const uint8_t, ImageHeaderSize> bytes);
 CommentHeader ParseCommentHeader(std::span<const uint8_t, CommentHeaderSize> bytes);
@@ -86,9 +95,16 @@ std::array<uint8_t, SectorHeaderSize> ToBytes(const SectorHeader& header);
 void Crc16Update(uint16_t& crc, std::span<const uint8_t> data);
 uint16_t Crc16(std::span<const uint8_t> data);
 
-// Reads a whole image file. With a "td" signature the image is unwrapped into its plain form
-// unless LoadKeepPacked (or LoadRawOnly) is given. On error `buffer` is left empty.
-ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags);
+// The CRCs the records carry: Crc16 of the image header's bytes 0..9, the low byte of Crc16 of a
+// track header's bytes 0..2, and the low byte of Crc16 of a sector's data.
+uint16_t HeaderCrc(const ImageHeader& header);
+uint8_t TrackCrc(const TrackHeader& track);
+uint8_t SectorCrc(std::span<const uint8_t> data);
+
+// What follows reading an image file: with LoadRawOnly nothing; a "TD" image is kept; a "td" image
+// is kept with LoadKeepPacked, else unwrapped into its plain form in place; anything else is
+// released with ImageBadSignature.
+ImageError CheckImageBytes(std::vector<uint8_t>& bytes, unsigned flags);
 
 // Walks the records of a plain image. Without `raw` it is the geometry pass, which fills `info`;
 // with `raw` it is the placement pass, which decodes every sector into its slot using `info`.
@@ -100,14 +116,11 @@ ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigne
 // `destination`, writing at most destination.size() bytes.
 ImageError DecodeSectorBlock(std::span<const uint8_t> block, std::span<uint8_t> destination);
 
-// Reads, scans and places a whole image. `raw` receives the raw image (also after a placement
-// error); it is left empty when the geometry pass fails or the image holds no countable sector.
-ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw,
-                     unsigned flags);
-
-// Writes `data` to `fileName` through a temporary file renamed over the target when complete,
-// so a failure never leaves a partial or damaged file behind.
-ImageError SaveRawImage(std::span<const uint8_t> data, const std::string& fileName);
+// Loads an image held whole in memory (a file's bytes): CheckImageBytes, the geometry pass, the
+// zero-filled raw image, the placement pass. `raw` receives the raw image (also after a placement
+// error); it is left empty when an earlier step fails or the image holds no countable sector.
+ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw,
+                          unsigned flags);
 
 // Releases a buffer handed out by the core.
 void FreeImageData(std::vector<uint8_t>& buffer);
@@ -121,5 +134,26 @@ void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer);
 // Packs one sector for writing: encoding 1 when the sector is one repeated two-byte pattern,
 // else encoding 0. `destination` holds at least source.size() + 1 bytes. Returns the block length.
 int32_t PackSectorBlock(std::span<const uint8_t> source, std::span<uint8_t> destination);
+
+// What a plain image is written from: the image header (its CRC is computed on writing), the
+// number of cylinders, and the sector count and size code that every track shares.
+struct PlainImageLayout {
+  ImageHeader header;
+  int32_t cylinders = 0;
+  uint8_t sectorCount = 0;
+  uint8_t sizeCode = 0;
+};
+
+// The raw image size a layout needs: sides x cylinders x sectors x sector size, exactly (negative
+// for a negative cylinder count).
+int64_t RawImageSize(const PlainImageLayout& layout);
+
+// The bytes of the plain image holding `raw` (sectors in cylinder, head, sector order): the image
+// header, for every cylinder and head a track header and its sectors, each packed with
+// PackSectorBlock, and the end record, which keeps bytes 1..3 of the last track header. No comment
+// block. Nothing when raw.size() differs from RawImageSize or the size code exceeds
+// MaxWrittenSizeCode.
+std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout,
+                                                    std::span<const uint8_t> raw);
 
 }  // namespace td

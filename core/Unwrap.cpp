@@ -49,9 +49,8 @@ void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer) {
   StateGuard guard;
   ImageHeader header = ParseImageHeader(std::span(fileBuffer).first<ImageHeaderSize>());
   header.signature = PlainSignature;
-  auto headerBytes = ToBytes(header);
-  header.crc = Crc16(std::span(headerBytes).first(10));
-  headerBytes = ToBytes(header);
+  header.crc = HeaderCrc(header);
+  const auto headerBytes = ToBytes(header);
 
   State.packedBuffer = fileBuffer;
   State.readPosition = static_cast<int32_t>(ImageHeaderSize);

@@ -1,5 +1,5 @@
-// Fuzz target: any bytes, plain or with advanced compression, given to the unwrapping and the
-// two scan passes stay in bounds and end.
+// Fuzz target: any bytes, plain or with advanced compression, loaded from memory as a file's bytes
+// with and without CRC checks, stay in bounds and end.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -8,13 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> image(data, data + size);
-  if (size >= td::ImageHeaderSize && data[0] == 't' && data[1] == 'd') td::UnwrapPackedImage(image);
+  if (td::CheckImageBytes(image, 0) != td::ImageOk) return 0;
+  // Keep memory bounded: skip images whose raw image would be large.
+  td::ImageInfo info;
+  if (td::ScanGeometry(image, info, 0) == td::ImageOk && info.imageSize > (64u << 20)) return 0;
   for (unsigned flags : {0u, unsigned(td::LoadCheckCrc)}) {
-    td::ImageInfo info;
-    if (td::ScanGeometry(image, info, flags) != td::ImageOk) continue;
-    if (info.imageSize > (64u << 20)) continue;  // keep memory bounded
-    std::vector<uint8_t> raw(info.imageSize);
-    (void)td::ScanImage(image, std::span<uint8_t>(raw), info, flags);
+    std::vector<uint8_t> raw;
+    (void)td::LoadImageBytes(image, info, raw, flags);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "Console.h"
 #include "FileNames.h"
+#include "ImageFile.h"
 #include "Platform.h"
 #include "Report.h"
 #include "TeleDisk10.h"
@@ -33,7 +34,7 @@ bool MayWrite(const std::string& outputName) {
   return answer && (*answer == "Y" || *answer == "y");
 }
 
-int ConvertImage(const std::vector<std::string>& arguments) {
+int PelvorMain(const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments[0].empty()) {
     WriteOemLine("Формат запуска: pelvor <входной_файл> [выходной файл]");
     return ExitDone;
@@ -69,4 +70,4 @@ int ConvertImage(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return td::RunMain(argc, argv, ConvertImage); }
+int main(int argc, char** argv) { return td::RunMain(argc, argv, PelvorMain); }

@@ -3,14 +3,14 @@
 
 #include "CommandLine.h"
 #include "Console.h"
-#include "ImageWriter.h"
+#include "Conversion.h"
 
 namespace {
 
 int SarnikMain(const std::vector<std::string>& arguments) {
   auto outcome = td::sarnik::ParseCommandLine(arguments);
   if (auto* message = std::get_if<td::sarnik::Message>(&outcome)) return td::sarnik::ShowUsageOrError(*message);
-  return td::sarnik::ConvertImage(std::get<td::sarnik::ConversionState>(outcome));
+  return td::sarnik::RunConversion(std::get<td::sarnik::ConversionState>(outcome));
 }
 
 }  // namespace

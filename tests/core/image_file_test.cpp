@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ImageBuilder.h"
+#include "ImageFile.h"
 #include "ProgramRunner.h"
 #include "TeleDisk10.h"
 

@@ -13,7 +13,7 @@ SectorHeader Sector(uint8_t cylinder, uint8_t head, uint8_t number, uint8_t size
 
 Bytes Filled(size_t size, uint8_t value) { return Bytes(size, value); }
 
-// Geometry pass, then placement into a fresh raw image, as loading does.
+// An image loaded from memory as a file's bytes.
 struct Loaded {
   ImageError result;
   ImageInfo info;
@@ -21,10 +21,7 @@ struct Loaded {
 };
 Loaded Load(const Bytes& image, unsigned flags = LoadCheckCrc) {
   Loaded out;
-  out.result = ScanGeometry(image, out.info, flags);
-  if (out.result != ImageOk) return out;
-  out.raw.assign(out.info.imageSize, 0);
-  out.result = ScanImage(image, std::span<uint8_t>(out.raw), out.info, flags);
+  out.result = LoadImageBytes(image, out.info, out.raw, flags);
   return out;
 }
 

@@ -5,7 +5,6 @@
 
 #include "ImageBuilder.h"
 #include "LzhufEncoder.h"
-#include "ProgramRunner.h"
 #include "TeleDisk10.h"
 #include "UnwrapState.h"
 
@@ -87,23 +86,19 @@ TEST(Unwrap, SourceNeverReadsPastThePackedFile) {
 }
 
 TEST(Unwrap, LoadingAPackedImageGivesTheSameRawImageAsThePlainOne) {
-  TempDir dir;
   const Geometry g{2, 40, 9, 2};
-  WriteFile(dir / "disk.td0", MakePackedImage(MakePlainImage(g)));
   ImageInfo info;
   Bytes raw;
-  ASSERT_EQ(LoadImage((dir / "disk.td0").string(), info, raw, LoadCheckCrc), ImageOk);
+  ASSERT_EQ(LoadImageBytes(MakePackedImage(MakePlainImage(g)), info, raw, LoadCheckCrc), ImageOk);
   EXPECT_EQ(raw, MakeRawImage(g));
 }
 
 TEST(Unwrap, CutStreamShowsWhenTheRecordsAreRead) {
-  TempDir dir;
   Bytes packed = MakePackedImage(MakePlainImage({1, 2, 4, 2}));
   packed.resize(packed.size() / 2);
-  WriteFile(dir / "cut.td0", packed);
   ImageInfo info;
   Bytes raw;
-  EXPECT_NE(LoadImage((dir / "cut.td0").string(), info, raw, LoadCheckCrc), ImageOk);
+  EXPECT_NE(LoadImageBytes(packed, info, raw, LoadCheckCrc), ImageOk);
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
-// The report, the reading of the raw file and the writing of the TeleDisk records.
-#include "ImageWriter.h"
+// The second half of a sarnik run: the report, the raw file, the size check and saving the image.
+#include "Conversion.h"
 
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <variant>
-#include <vector>
 
-#include "ByteIo.h"
 #include "CommandLine.h"
 #include "Console.h"
 #include "Platform.h"
@@ -29,8 +26,6 @@ struct RawFile {
   size_t size = 0;
   std::span<const uint8_t> data() const { return {bytes.get(), size}; }
 };
-
-uint8_t LowByte(unsigned value) { return static_cast<uint8_t>(value & 0xFF); }
 
 // A table's name for a code, or the code itself where the table has none.
 template <size_t Count>
@@ -93,67 +88,13 @@ int ReportSizeMismatch(size_t fileSize, int64_t requiredSize) {
   return 1;
 }
 
-// One track: its header, then each sector's header, block length and packed block.
-bool WriteTrack(ConversionState& state, int32_t cylinder, uint8_t head, std::span<const uint8_t> track,
-                std::span<uint8_t> work, platform::OutputFile& output) {
-  ::td::TrackHeader& trackHeader = state.TrackHeader;
-  trackHeader.cylinder = LowByte(static_cast<unsigned>(cylinder));
-  trackHeader.head = head;
-  const auto trackBytes = ToBytes(trackHeader);
-  trackHeader.crc = LowByte(Crc16(std::span(trackBytes).first(3)));
-  if (!output.Write(ToBytes(trackHeader))) return false;
-
-  ::td::SectorHeader& sectorHeader = state.SectorHeader;
-  const size_t sectorSize = work.size() - 1;
-  sectorHeader.cylinder = trackHeader.cylinder;
-  sectorHeader.head = head;
-  sectorHeader.flags = 0;
-  for (unsigned number = 1; number <= trackHeader.sectorCount; ++number) {
-    const auto data = track.subspan((number - 1) * sectorSize, sectorSize);
-    sectorHeader.sectorNumber = static_cast<uint8_t>(number);
-    sectorHeader.crc = LowByte(Crc16(data));
-    const int32_t blockLength = PackSectorBlock(data, work);
-    std::array<uint8_t, 2> lengthBytes{};
-    PutLe16(lengthBytes, 0, static_cast<uint16_t>(blockLength));
-    if (!output.Write(ToBytes(sectorHeader)) || !output.Write(lengthBytes) ||
-        !output.Write(work.first(static_cast<size_t>(blockLength)))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The whole image, front to back: header, every cylinder's tracks head by head, end record.
-// `raw` holds exactly heads x cylinders x sectors x sectorSize bytes.
-bool WriteRecords(ConversionState& state, std::span<const uint8_t> raw, size_t sectorSize,
-                  platform::OutputFile& output) {
-  std::vector<uint8_t> work(sectorSize + 1);
-  if (!output.Write(ToBytes(state.ImageHeader))) return false;
-  const size_t trackSize = state.TrackHeader.sectorCount * sectorSize;
-  size_t offset = 0;
-  for (int32_t cylinder = 0; cylinder < state.CylinderCount; ++cylinder) {
-    for (unsigned head = 0; head < state.ImageHeader.sides; ++head) {
-      if (!WriteTrack(state, cylinder, static_cast<uint8_t>(head), raw.subspan(offset, trackSize), work, output)) {
-        return false;
-      }
-      offset += trackSize;
-    }
-  }
-  // The end record keeps bytes 1 to 3 of the last track header written.
-  state.TrackHeader.sectorCount = EndOfImageMark;
-  return output.Write(ToBytes(state.TrackHeader));
-}
-
 }  // namespace
 
-int ConvertImage(ConversionState& state) {
-  const int64_t sectorSize = int64_t{128} << state.SectorHeader.sizeCode;
-  const int64_t requiredSize = int64_t{state.ImageHeader.sides} * state.CylinderCount *
-                               state.TrackHeader.sectorCount * sectorSize;
-  PrintReport(state, sectorSize);
-
-  const auto headerBytes = ToBytes(state.ImageHeader);
-  state.ImageHeader.crc = Crc16(std::span(headerBytes).first(10));
+int RunConversion(const ConversionState& state) {
+  const PlainImageLayout layout{state.ImageHeader, state.CylinderCount, state.TrackHeader.sectorCount,
+                                state.SectorHeader.sizeCode};
+  const int64_t requiredSize = RawImageSize(layout);
+  PrintReport(state, static_cast<int64_t>(SectorSize(layout.sizeCode)));
 
   if (OutputIsInput(state)) return ShowUsageOrError({SameFileMessage, {}});
   auto read = ReadRawFile(state.InputFileName);
@@ -161,8 +102,9 @@ int ConvertImage(ConversionState& state) {
   const RawFile& raw = std::get<RawFile>(read);
   if (static_cast<int64_t>(raw.size) != requiredSize) return ReportSizeMismatch(raw.size, requiredSize);
 
+  const auto image = WritePlainImage(layout, raw.data());
   auto output = platform::CreateOutputFile(state.OutputFileName);
-  if (!output || !WriteRecords(state, raw.data(), static_cast<size_t>(sectorSize), *output) || !output->Commit()) {
+  if (!image || !output || !output->Write(*image) || !output->Commit()) {
     return ShowUsageOrError({WriteFailedMessage, {}});
   }
   return 0;

@@ -9,6 +9,6 @@ namespace td::sarnik {
 // geometry, writes the plain TeleDisk image through a temporary file that replaces the target
 // only when complete. Returns the exit status: 0 for a written image, 1 after any message.
 // Expects the state as ParseCommandLine leaves it (size code 0 to 5).
-int ConvertImage(ConversionState& state);
+int RunConversion(const ConversionState& state);
 
 }  // namespace td::sarnik

@@ -1,0 +1,41 @@
+// Loading an image held in memory: the signature test, unwrapping, and both scan passes.
+#include "TeleDisk10.h"
+
+namespace td {
+namespace {
+
+bool HasSignature(std::span<const uint8_t> bytes, const std::array<uint8_t, 2>& signature) {
+  return bytes.size() >= 2 && bytes[0] == signature[0] && bytes[1] == signature[1];
+}
+
+}  // namespace
+
+ImageError CheckImageBytes(std::vector<uint8_t>& bytes, unsigned flags) {
+  if (flags & LoadRawOnly) return ImageOk;
+  if (HasSignature(bytes, PlainSignature)) return ImageOk;
+  if (HasSignature(bytes, PackedSignature)) {
+    if (flags & LoadKeepPacked) return ImageOk;
+    if (bytes.size() < ImageHeaderSize) {
+      FreeImageData(bytes);
+      return ImageBadSignature;
+    }
+    UnwrapPackedImage(bytes);
+    return ImageOk;
+  }
+  FreeImageData(bytes);
+  return ImageBadSignature;
+}
+
+ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw,
+                          unsigned flags) {
+  FreeImageData(raw);
+  if (ImageError error = CheckImageBytes(fileBytes, flags); error != ImageOk) return error;
+  if (ImageError error = ScanGeometry(fileBytes, info, flags); error != ImageOk) return error;
+  if (info.imageSize == 0) return ImageOk;  // nothing to place
+  raw.assign(info.imageSize, 0);
+  return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags);
+}
+
+void FreeImageData(std::vector<uint8_t>& buffer) { std::vector<uint8_t>().swap(buffer); }
+
+}  // namespace td

@@ -1,0 +1,217 @@
+// Writing a raw image as a plain image: the exact records, and reading them back.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ByteIo.h"
+#include "ImageBuilder.h"
+#include "TeleDisk10.h"
+
+namespace td::test {
+namespace {
+
+PlainImageLayout Layout(const Geometry& g, uint8_t driveType = 4, uint8_t dataRate = 2) {
+  PlainImageLayout layout;
+  layout.header.signature = PlainSignature;
+  layout.header.version = ImageVersion;
+  layout.header.driveType = driveType;
+  layout.header.dataRate = dataRate;
+  layout.header.sides = static_cast<uint8_t>(g.heads);
+  layout.cylinders = g.cylinders;
+  layout.sectorCount = static_cast<uint8_t>(g.sectors);
+  layout.sizeCode = g.sizeCode;
+  return layout;
+}
+
+Bytes Written(const PlainImageLayout& layout, const Bytes& raw) {
+  auto image = WritePlainImage(layout, raw);
+  EXPECT_TRUE(image.has_value());
+  return image.value_or(Bytes{});
+}
+
+Bytes Slice(const Bytes& bytes, size_t offset, size_t count) {
+  if (offset + count > bytes.size()) return {};
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+               bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+}
+
+// The track headers of a written image, in file order, each followed by its sector headers, read
+// with the core's record parsers; the end record is the last track.
+struct ReadTrack {
+  TrackHeader header;
+  std::vector<SectorHeader> sectors;
+};
+std::vector<ReadTrack> ReadTracks(const Bytes& image) {
+  std::vector<ReadTrack> tracks;
+  ByteReader reader(image, ImageHeaderSize);
+  while (auto trackBytes = reader.take(TrackHeaderSize)) {
+    tracks.push_back({ParseTrackHeader(trackBytes->first<TrackHeaderSize>()), {}});
+    if (tracks.back().header.sectorCount == EndOfImageMark) break;
+    for (unsigned i = 0; i < tracks.back().header.sectorCount; ++i) {
+      auto sectorBytes = reader.take(SectorHeaderSize);
+      auto blockLength = reader.le16();
+      if (!sectorBytes || !blockLength || !reader.take(*blockLength)) return tracks;
+      tracks.back().sectors.push_back(ParseSectorHeader(sectorBytes->first<SectorHeaderSize>()));
+    }
+  }
+  EXPECT_TRUE(reader.atEnd());
+  return tracks;
+}
+
+TEST(WritePlainImage, The144GeometryByteForByte) {
+  // Every sector all E5 except the very last, whose last byte is 00 and so is written raw.
+  const Geometry g{2, 80, 18, 2};
+  Bytes raw(g.imageSize(), 0xE5);
+  raw.back() = 0x00;
+  const Bytes image = Written(Layout(g), raw);
+
+  constexpr size_t RepeatSector = SectorHeaderSize + 2 + RepeatBlockLength;
+  const size_t repeatTrack = TrackHeaderSize + 18 * RepeatSector;
+  const size_t lastTrack = ImageHeaderSize + 159 * repeatTrack;
+  ASSERT_EQ(image.size(), ImageHeaderSize + 160 * TrackHeaderSize + 2879 * RepeatSector +
+                              (SectorHeaderSize + 2 + 513) + TrackHeaderSize);
+  EXPECT_EQ(Slice(image, 0, 12), (Bytes{0x54, 0x44, 0x00, 0x00, 0x15, 0x02, 0x04, 0x00, 0x00, 0x02, 0x03, 0x4C}));
+  EXPECT_EQ(Slice(image, 12, 4), (Bytes{0x12, 0x00, 0x00, 0x68}));
+  EXPECT_EQ(Slice(image, 16, 13), (Bytes{0x00, 0x00, 0x01, 0x02, 0x00, 0xA8, 0x05, 0x00, 0x01, 0x00, 0x01, 0xE5, 0xE5}));
+  EXPECT_EQ(Slice(image, 12 + repeatTrack, 4), (Bytes{0x12, 0x00, 0x01, TrackCrc({0x12, 0x00, 0x01, 0})}));
+  EXPECT_EQ(Slice(image, lastTrack, 4), (Bytes{0x12, 0x4F, 0x01, 0xAD}));
+
+  const size_t lastSector = lastTrack + TrackHeaderSize + 17 * RepeatSector;
+  const Bytes lastData = Slice(raw, raw.size() - 512, 512);
+  EXPECT_EQ(Slice(image, lastSector, 9), (Bytes{0x4F, 0x01, 0x12, 0x02, 0x00, SectorCrc(lastData), 0x01, 0x02, 0x00}));
+  EXPECT_EQ(Slice(image, lastSector + 9, 512), lastData);
+  EXPECT_EQ(Slice(image, image.size() - 4, 4), (Bytes{0xFF, 0x4F, 0x01, 0xAD}));
+
+  ImageInfo info;
+  Bytes back;
+  ASSERT_EQ(LoadImageBytes(image, info, back, LoadCheckCrc), ImageOk);
+  EXPECT_EQ(info.heads, 2);
+  EXPECT_EQ(info.cylinders, 80);
+  EXPECT_EQ(info.sectors, 18);
+  EXPECT_EQ(info.sectorSize, 512);
+  EXPECT_EQ(back, raw);
+}
+
+TEST(WritePlainImage, PacksEachSectorOnItsOwn) {
+  // One track of four 512-byte sectors: zeros, E5, a two-byte pattern, and one that differs late.
+  Bytes raw(4 * 512, 0x00);
+  std::fill(raw.begin() + 512, raw.begin() + 1024, 0xE5);
+  for (size_t i = 1024; i < 1536; ++i) raw[i] = i % 2 == 0 ? 0x42 : 0x41;
+  std::fill(raw.begin() + 1536, raw.end(), 0xE5);
+  raw.back() = 0x01;
+  const Bytes image = Written(Layout({1, 1, 4, 2}, 3, 0), raw);
+
+  Bytes expected = {0x54, 0x44, 0x00, 0x00, 0x15, 0x00, 0x03, 0x00, 0x00, 0x01};
+  const uint16_t headerCrc = Crc16(expected);
+  expected.insert(expected.end(), {static_cast<uint8_t>(headerCrc), static_cast<uint8_t>(headerCrc >> 8)});
+  const uint8_t trackCrc = LowByte(Crc16(Bytes{0x04, 0x00, 0x00}));
+  expected.insert(expected.end(), {0x04, 0x00, 0x00, trackCrc});
+  expected.insert(expected.end(), {0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x05, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00});
+  expected.insert(expected.end(), {0x00, 0x00, 0x02, 0x02, 0x00, 0xA8, 0x05, 0x00, 0x01, 0x00, 0x01, 0xE5, 0xE5});
+  const uint8_t patternCrc = LowByte(Crc16(Slice(raw, 1024, 512)));
+  expected.insert(expected.end(), {0x00, 0x00, 0x03, 0x02, 0x00, patternCrc, 0x05, 0x00, 0x01, 0x00, 0x01, 0x42, 0x41});
+  const Bytes last = Slice(raw, 1536, 512);
+  expected.insert(expected.end(), {0x00, 0x00, 0x04, 0x02, 0x00, LowByte(Crc16(last)), 0x01, 0x02, 0x00});
+  expected.insert(expected.end(), last.begin(), last.end());
+  expected.insert(expected.end(), {0xFF, 0x00, 0x00, trackCrc});
+  EXPECT_EQ(image, expected);
+}
+
+TEST(WritePlainImage, CylinderFieldsWrapPast255) {
+  // 300 cylinders of one 128-byte sector, each filled with its cylinder's low byte.
+  const Geometry g{1, 300, 1, 0};
+  const Bytes raw = MakeRawImage(g, [](int c, int, int, int) { return static_cast<uint8_t>(c); });
+  const Bytes image = Written(Layout(g), raw);
+  const std::vector<ReadTrack> tracks = ReadTracks(image);
+  ASSERT_EQ(tracks.size(), 301u);
+  for (size_t c = 0; c < 300; ++c) {
+    SCOPED_TRACE(c);
+    const uint8_t cylinder = LowByte(static_cast<uint32_t>(c));
+    EXPECT_EQ(tracks[c].header.cylinder, cylinder);
+    ASSERT_EQ(tracks[c].sectors.size(), 1u);
+    EXPECT_EQ(tracks[c].sectors[0].cylinder, cylinder);
+    const size_t block = ImageHeaderSize + c * (TrackHeaderSize + 13) + TrackHeaderSize + SectorHeaderSize;
+    EXPECT_EQ(Slice(image, block, 7), (Bytes{0x05, 0x00, 0x01, 0x40, 0x00, cylinder, cylinder}));
+  }
+  EXPECT_EQ(Slice(image, image.size() - 4, 4), (Bytes{0xFF, 43, 0x00, TrackCrc({1, 43, 0, 0})}));
+}
+
+TEST(WritePlainImage, EveryTrackAndSectorInOrderWithTheirHeaders) {
+  const Geometry g{2, 3, 5, 1};
+  const Bytes image = Written(Layout(g), MakeRawImage(g));
+  const std::vector<ReadTrack> tracks = ReadTracks(image);
+  ASSERT_EQ(tracks.size(), 7u);
+  for (size_t t = 0; t < 6; ++t) {
+    SCOPED_TRACE(t);
+    const TrackHeader& track = tracks[t].header;
+    EXPECT_EQ(track.sectorCount, 5);
+    EXPECT_EQ(track.cylinder, t / 2);
+    EXPECT_EQ(track.head, t % 2);
+    EXPECT_EQ(track.crc, TrackCrc(track));
+    ASSERT_EQ(tracks[t].sectors.size(), 5u);
+    for (size_t s = 0; s < 5; ++s) {
+      const SectorHeader& sector = tracks[t].sectors[s];
+      EXPECT_EQ(sector.cylinder, track.cylinder);
+      EXPECT_EQ(sector.head, track.head);
+      EXPECT_EQ(sector.sectorNumber, s + 1);
+      EXPECT_EQ(sector.sizeCode, 1);
+      EXPECT_EQ(sector.flags, 0);
+    }
+  }
+  EXPECT_EQ(ToBytes(tracks[6].header), (std::array<uint8_t, 4>{0xFF, 2, 1, TrackCrc({5, 2, 1, 0})}));
+}
+
+// Each sector one byte value, its own two-byte pattern, random bytes, or a mix of both.
+TEST(WritePlainImage, ReadsBackToTheSameRawImage) {
+  std::mt19937 random(20240611);
+  auto noise = [&random](int, int, int, int) { return static_cast<uint8_t>(random()); };
+  const std::vector<std::pair<const char*, SectorFill>> contents = {
+      {"one byte", [](int, int, int, int) { return uint8_t{0xF6}; }},
+      {"two-byte patterns",
+       [](int c, int h, int s, int i) { return static_cast<uint8_t>(i % 2 == 0 ? c + s : 0x80 + h * 16 + s); }},
+      {"random", noise},
+      {"mixed", [&](int c, int h, int s, int i) { return s % 2 == 0 ? noise(c, h, s, i) : uint8_t(h + i % 2); }},
+  };
+  const Geometry geometries[] = {{1, 40, 8, 2}, {2, 80, 18, 2}, {2, 83, 18, 1}, {1, 83, 9, 0},
+                                 {2, 40, 8, 3}, {1, 40, 9, 4}, {2, 40, 1, 5}};
+  for (const Geometry& g : geometries) {
+    for (const auto& [label, fill] : contents) {
+      SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x"
+                                        << g.sectorSize() << " " << label);
+      const Bytes raw = MakeRawImage(g, fill);
+      ImageInfo info;
+      Bytes back;
+      ASSERT_EQ(LoadImageBytes(Written(Layout(g), raw), info, back, LoadCheckCrc), ImageOk);
+      EXPECT_EQ(info.imageSize, raw.size());
+      EXPECT_TRUE(back == raw);
+    }
+  }
+}
+
+TEST(WritePlainImage, NoTrackGivesTheHeaderAndTheEndRecord) {
+  for (const Geometry& g : {Geometry{2, 0, 9, 2}, Geometry{0, 40, 9, 2}}) {
+    SCOPED_TRACE(g.cylinders);
+    const PlainImageLayout layout = Layout(g);
+    const Bytes image = Written(layout, {});
+    ASSERT_EQ(image.size(), ImageHeaderSize + TrackHeaderSize);
+    EXPECT_EQ(Slice(image, 12, 4), (Bytes{0xFF, 0x00, 0x00, 0x00}));
+  }
+}
+
+TEST(WritePlainImage, RawImageSizeIsExact) {
+  EXPECT_EQ(RawImageSize(Layout({2, 80, 18, 2})), 1474560);
+  EXPECT_EQ(RawImageSize(Layout({1, -5, 9, 0})), -5760);
+  EXPECT_EQ(RawImageSize(Layout({255, 0x7FFFFFFF, 255, 5})), int64_t{255} * 0x7FFFFFFF * 255 * 4096);
+}
+
+TEST(WritePlainImage, RefusesARawImageOfAnotherSize) {
+  const Geometry g{1, 2, 2, 0};
+  EXPECT_FALSE(WritePlainImage(Layout(g), Bytes(g.imageSize() - 1)));
+  EXPECT_FALSE(WritePlainImage(Layout(g), Bytes(g.imageSize() + 1)));
+  PlainImageLayout noData = Layout({1, 1, 1, 0});
+  noData.sizeCode = NoDataSizeCode;
+  EXPECT_FALSE(WritePlainImage(noData, Bytes(SectorSize(NoDataSizeCode))));
+}
+
+}  // namespace
+}  // namespace td::test
