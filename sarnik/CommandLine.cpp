@@ -125,7 +125,7 @@ void SetFixedHeaderFields(::td::ImageHeader& header) {
   header.signature = PlainSignature;
   header.volumeSequence = 0;
   header.checkByte = 0;
-  header.version = 0x15;
+  header.version = ImageVersion;
   header.stepping = 0;
   header.allocationFlag = 0;
 }
