@@ -1,0 +1,121 @@
+// Writes a small seed corpus for every fuzz target into FOLDER/<target>/, built with the
+// project's own test fixtures: small whole disks plain and packed, single blocks of each
+// encoding, decoder streams, argument lists and texts with control characters.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ImageBuilder.h"
+#include "LzhufEncoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using td::test::Bytes;
+
+Bytes FromText(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class SeedWriter {
+ public:
+  explicit SeedWriter(fs::path folder) : folder_(std::move(folder)) {}
+  void operator()(std::string_view target, std::string_view name, const Bytes& bytes) const {
+    const fs::path dir = folder_ / target;
+    fs::create_directories(dir);
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  fs::path folder_;
+};
+
+// Images with a comment, one sector of each encoding, a sector without data and an end mark.
+Bytes MixedImage() {
+  const Bytes comment = FromText("Seed image\r\n\x1b[31mred\x7f");
+  const Bytes data(256, 0xE5);
+  td::test::ImageBuilder image(1);
+  image.comment({0, static_cast<uint16_t>(comment.size()), 99, 0, 1, 12, 0, 0}, comment);
+  image.track(3, 0, 0);
+  image.sector({0, 0, 1, 1, 0, 0}, data, td::test::RepeatBlock(128, 0xE5, 0xE5));
+  image.sector({0, 0, 2, 1, 0, 0}, data, Concat({td::EncodingRuns, 0, 2, 0xE5, 0xE5, 1, 127}, {0xE5, 0xE5}));
+  image.sector({0, 0, 3, 1, 0x10, 0}, data);
+  image.track(2, 1, 0);
+  image.sector({1, 0, 1, 1, 0, 0}, data);
+  image.sector({1, 0, 101, 1, 0, 0}, data);
+  return image.build();
+}
+
+void ImageSeeds(const SeedWriter& write) {
+  const std::vector<std::pair<std::string, td::test::Geometry>> disks{
+      {"one_sector", {1, 1, 1, 0}}, {"two_heads", {2, 3, 2, 1}}, {"big_sectors", {1, 1, 2, 5}}};
+  for (const auto& [name, geometry] : disks) {
+    const Bytes plain = td::test::MakePlainImage(geometry);
+    write("fuzz_scan_image", name + ".td0", plain);
+    write("fuzz_scan_image", name + "_adv.td0", td::test::MakePackedImage(plain));
+  }
+  write("fuzz_scan_image", "mixed.td0", MixedImage());
+  write("fuzz_scan_image", "mixed_adv.td0", td::test::MakePackedImage(MixedImage()));
+}
+
+void DecoderSeeds(const SeedWriter& write) {
+  write("fuzz_lzhuf", "empty", {});
+  write("fuzz_lzhuf", "text", td::test::LzhufEncode(FromText("The quick brown fox jumps over the lazy dog. The quick brown fox.")));
+  write("fuzz_lzhuf", "runs", td::test::LzhufEncode(Bytes(3000, 0xF6)));
+  write("fuzz_lzhuf", "disk", td::test::LzhufEncode(td::test::MakeRawImage({1, 2, 4, 1})));
+}
+
+void BlockSeeds(const SeedWriter& write) {
+  // Byte 0 is the size code of the sector that receives the block.
+  write("fuzz_sector_block", "raw", Concat({1}, td::test::RawBlock(Bytes(256, 0x41))));
+  write("fuzz_sector_block", "raw_short", Concat({2}, td::test::RawBlock(FromText("short"))));
+  write("fuzz_sector_block", "repeat", Concat({2}, td::test::RepeatBlock(256, 0xAA, 0x55)));
+  write("fuzz_sector_block", "repeat_long", Concat({0}, td::test::RepeatBlock(0xFFFF, 1, 2)));
+  write("fuzz_sector_block", "runs", Bytes{3, td::EncodingRuns, 0, 3, 'a', 'b', 'c', 1, 10, 'x', 'y', 2, 20,
+                                           1, 2, 3, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 8, 4, 1, 0, 1, 2, 3, 4, 5,
+                                           6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+  write("fuzz_sector_block", "bad_kind", Bytes{1, td::EncodingRuns, 0, 1, 'a', 5, 1, 0});
+}
+
+void ArgumentSeeds(const SeedWriter& write) {
+  auto arguments = [](std::initializer_list<std::string_view> words) {
+    Bytes bytes;
+    for (std::string_view word : words) bytes = Concat(Concat(bytes, FromText(word)), {0});
+    return bytes;
+  };
+  write("fuzz_sarnik_args", "full", arguments({"-t=4", "-h=2", "-c=80", "-n=18", "-s=512", "disk.img"}));
+  write("fuzz_sarnik_args", "long_names",
+        arguments({"-TYPE=2", "-Heads=$2", "-cylinders=0x50", "-nsec=+15", "-size=1024", "-density= 1 ", "a.b/disk.",
+                   "out.td0"}));
+  write("fuzz_sarnik_args", "numbers", arguments({"-c=-2147483648", "-c=$FFFFFFFF", "-h=X0", "-n=0012", "-d=-1", "x"}));
+  write("fuzz_sarnik_args", "errors", arguments({"-x=1", "-t", "-=", "-s=100", "-h=abc", "a", "b", "c"}));
+}
+
+void TextSeeds(const SeedWriter& write) {
+  write("fuzz_print_filters", "comment", Bytes{'D', 'i', 's', 'k', '\t', 0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, '\r', '\n',
+                                               0x1B, '[', '2', 'J', 0x7F, 0x9B, 0xFF, 0});
+  write("fuzz_print_filters", "utf8_name", FromText("disk\xc2\x9b" "1m\xd0\x94\xe2\x80\xa8.td0"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+    return 2;
+  }
+  const SeedWriter write{fs::path(argv[1])};
+  ImageSeeds(write);
+  DecoderSeeds(write);
+  BlockSeeds(write);
+  ArgumentSeeds(write);
+  TextSeeds(write);
+  return 0;
+}
