@@ -1,0 +1,111 @@
+// The older advanced-compression decoder. Each table entry is stored as its prefix entry and
+// last byte, so the table has a fixed size; a code's string is assembled back to front by
+// following the prefixes. Every index stays inside its array: a code has 12 bits and is checked
+// against the next free entry, and entry n (256 and up) is at most n - 254 bytes long.
+#include "tdlzw.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <span>
+
+namespace td {
+
+namespace {
+
+struct LzwEntry {
+  uint16_t prefix = 0;  // the entry whose string this one extends (entries 256 and up)
+  uint16_t length = 1;  // bytes in the string
+  uint8_t first = 0;    // the string's first byte
+  uint8_t last = 0;     // the string's last byte
+};
+
+struct LzwState {
+  std::array<LzwEntry, LzwTableSize> table{};
+  std::array<uint8_t, LzwMaxStringLength> string{};
+  std::array<uint8_t, LzwMaxBlockBytes> block{};
+  int32_t count = 0;  // bytes handed to the sink
+};
+
+// Fills `buffer` from the source as far as it delivers; returns the number of bytes read.
+size_t ReadUpTo(ByteSource source, std::span<uint8_t> buffer) {
+  size_t filled = 0;
+  while (filled < buffer.size()) {
+    const auto wanted = static_cast<uint16_t>(std::min<size_t>(buffer.size() - filled, 0xFFFF));
+    uint16_t got = 0;
+    source(buffer.data() + filled, wanted, got);
+    if (got == 0) break;
+    filled += std::min(got, wanted);
+  }
+  return filled;
+}
+
+// Codes whose twelve bits all lie in the first `bytes` bytes of a block: two per three bytes,
+// and one more when a triple's first two bytes are there.
+int CompleteCodes(size_t bytes) { return static_cast<int>(bytes / 3 * 2 + (bytes % 3 == 2 ? 1 : 0)); }
+
+// Code `index` of a block: pairs of codes c1, c2 are the 24-bit little-endian c1 + (c2 << 12).
+unsigned CodeAt(std::span<const uint8_t> bytes, int index) {
+  const size_t base = static_cast<size_t>(index / 2) * 3;
+  if (index % 2 == 0) return bytes[base] | (bytes[base + 1] & 0x0Fu) << 8;
+  return bytes[base + 1] >> 4 | static_cast<unsigned>(bytes[base + 2]) << 4;
+}
+
+// Hands the string of `code` to the sink; false when it would take the output past the limit.
+bool Emit(LzwState& state, unsigned code, ByteSink sink) {
+  const uint16_t length = state.table[code].length;
+  if (length > LzwOutputLimit - state.count) return false;
+  for (size_t k = length; k-- > 0;) {
+    state.string[k] = state.table[code].last;
+    code = state.table[code].prefix;
+  }
+  uint16_t taken = 0;
+  sink(state.string.data(), length, taken);
+  state.count += length;
+  return true;
+}
+
+// Decodes the first `codes` codes of a block with a fresh table; false when a code is malformed
+// or the output limit is reached.
+bool DecodeBlock(LzwState& state, std::span<const uint8_t> bytes, int codes, ByteSink sink) {
+  unsigned next = LzwFirstFreeEntry;
+  unsigned previous = 0;
+  for (int i = 0; i < codes; ++i) {
+    const unsigned code = CodeAt(bytes, i);
+    if (code > next || (i == 0 && code == next)) return false;
+    // Every code after the first adds the previous string followed by this code's first byte;
+    // a code equal to the next free entry is that very entry, whose first byte is the previous one's.
+    if (i > 0 && next < LzwTableSize) {
+      const LzwEntry& before = state.table[previous];
+      const uint8_t appended = code < next ? state.table[code].first : before.first;
+      state.table[next] = {static_cast<uint16_t>(previous), static_cast<uint16_t>(before.length + 1),
+                           before.first, appended};
+      ++next;
+    }
+    if (!Emit(state, code, sink)) return false;
+    previous = code;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t LzwDecode(ByteSource source, ByteSink sink) {
+  auto state = std::make_unique<LzwState>();
+  for (unsigned byte = 0; byte < LzwFirstFreeEntry; ++byte) {
+    state->table[byte].first = state->table[byte].last = static_cast<uint8_t>(byte);
+  }
+  for (;;) {
+    std::array<uint8_t, 2> word{};
+    if (ReadUpTo(source, word) < word.size()) break;
+    const unsigned blockWord = word[0] | static_cast<unsigned>(word[1]) << 8;
+    if (blockWord % 3 != 0) break;
+    const auto bytes = std::span(state->block).first((blockWord + 1) / 2);
+    const size_t got = ReadUpTo(source, bytes);
+    const int codes = std::min(static_cast<int>(blockWord / 3), CompleteCodes(got));
+    if (!DecodeBlock(*state, bytes.first(got), codes, sink) || got < bytes.size()) break;
+  }
+  return state->count;
+}
+
+}  // namespace td

@@ -1,0 +1,149 @@
+// The older compression's decoder: round trips through the test encoder, hand-made blocks,
+// malformed streams and the output bound.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string_view>
+
+#include "DecodeHarness.h"
+#include "LzwEncoder.h"
+#include "tdlzw.h"
+
+namespace td::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Codes = std::vector<uint16_t>;
+
+Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Random(size_t size, unsigned spread, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random() % spread);
+  return bytes;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+TEST(LzwDecode, RoundTripsThroughTheEncoder) {
+  struct Row {
+    const char* name;
+    Bytes data;
+    int codesPerBlock;
+  };
+  const Row rows[] = {
+      {"empty", {}, LzwTableBlockCodes},
+      {"one byte", {0x41}, LzwTableBlockCodes},
+      {"code equal to the next free entry", Text("abababababababa"), LzwTableBlockCodes},
+      {"text over several blocks", Random(60000, 6, 1), LzwTableBlockCodes},
+      {"odd code count in every block", Random(5000, 4, 2), 7},
+      {"blocks of one code", Random(300, 256, 3), 1},
+      {"table full, more codes behind it", Random(100000, 16, 4), LzwMaxBlockCodes},
+      {"incompressible", Random(70000, 256, 5), LzwMaxBlockCodes},
+      {"longest strings", Bytes(8000000, 0x5A), LzwMaxBlockCodes},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Decoded d = Decode(LzwDecode, LzwEncode(row.data, row.codesPerBlock));
+    EXPECT_EQ(d.bytes, row.data);
+    EXPECT_EQ(d.count, static_cast<int32_t>(row.data.size()));
+  }
+}
+
+// A hand-made stream and all that it decodes to.
+struct StreamCase {
+  const char* name;
+  Bytes stream;
+  std::string_view output;
+};
+
+void ExpectDecodes(std::span<const StreamCase> cases) {
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decoded d = Decode(LzwDecode, c.stream);
+    EXPECT_EQ(d.bytes, Text(c.output));
+    EXPECT_EQ(d.count, static_cast<int32_t>(c.output.size()));
+  }
+}
+
+TEST(LzwDecode, HandMadeBlocks) {
+  ExpectDecodes(std::initializer_list<StreamCase>{
+      {"one code in two bytes", {0x03, 0x00, 0x41, 0x00}, "A"},
+      {"the odd last byte's upper half is not read", {0x03, 0x00, 0x41, 0xF0}, "A"},
+      {"a pair in three bytes", {0x06, 0x00, 0x41, 0x20, 0x04}, "AB"},
+      {"added entries", LzwBlock(Codes{'A', 'B', 256, 258, 'C'}), "ABABABAC"},
+      {"code equal to the next free entry", LzwBlock(Codes{'A', 256, 257}), "AAAAAA"},
+      {"empty block, then a block", Concat({{0x00, 0x00}, LzwBlock(Codes{'A'})}), "A"},
+      {"every block starts a fresh table",
+       Concat({LzwBlock(Codes{'A', 'B', 256}), LzwBlock(Codes{'C', 256, 'D'})}), "ABABCCCD"},
+  });
+}
+
+TEST(LzwDecode, MalformedStreamsEndWhereTheyStand) {
+  const Bytes good = LzwBlock(Codes{'A', 'B'});
+  ExpectDecodes(std::initializer_list<StreamCase>{
+      {"code above the next free entry", LzwBlock(Codes{'A', 'B', 258, 'C'}), "AB"},
+      {"first code above 255", Concat({good, LzwBlock(Codes{256, 'C'})}), "AB"},
+      {"entries of the block before are gone", Concat({good, LzwBlock(Codes{'C', 257})}), "ABC"},
+      {"word not a multiple of 3", Concat({good, {0x04, 0x00, 0x41, 0x20, 0x04}, good}), "AB"},
+      {"cut block word", Concat({good, {0x06}}), "AB"},
+      {"block cut after a whole code", Concat({good, {0x06, 0x00, 0x43, 0x40}}), "ABC"},
+      {"block cut inside its first code", Concat({good, {0x06, 0x00, 0x43}}), "AB"},
+  });
+}
+
+TEST(LzwDecode, EveryTruncationGivesTheStartOfTheData) {
+  const Bytes data = Random(6000, 5, 6);
+  const Bytes stream = LzwEncode(data, 400);
+  for (size_t length = 0; length <= stream.size(); ++length) {
+    const Decoded d = Decode(LzwDecode, std::span(stream).first(length));
+    ASSERT_LE(d.bytes.size(), data.size()) << length;
+    ASSERT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), data.begin())) << length;
+  }
+}
+
+// A source over one stream and a sink that only counts, for outputs too large to keep.
+struct CountingStream {
+  std::span<const uint8_t> input;
+  size_t position = 0;
+  int64_t received = 0;
+};
+CountingStream counting;
+
+void CountingSource(uint8_t* buffer, uint16_t wanted, uint16_t& got) {
+  got = static_cast<uint16_t>(std::min<size_t>(wanted, counting.input.size() - counting.position));
+  std::copy_n(counting.input.begin() + static_cast<std::ptrdiff_t>(counting.position), got, buffer);
+  counting.position += got;
+}
+
+void CountingSink(const uint8_t*, uint16_t count, uint16_t& taken) {
+  counting.received += count;
+  taken = count;
+}
+
+TEST(LzwDecode, OutputStopsBeforeTwoGibibytes) {
+  // Each block grows the longest strings (codes 256, 257, ... each the next free entry), then
+  // repeats the longest: about 76 MB from 32 KB, so the 29th block passes 2^31 bytes and the
+  // 30th is never read.
+  Codes codes{0};
+  for (uint16_t code = LzwFirstFreeEntry; code < LzwTableSize; ++code) codes.push_back(code);
+  codes.resize(LzwMaxBlockCodes, uint16_t{LzwTableSize - 1});
+  const Bytes block = LzwBlock(codes);
+  Bytes stream;
+  for (int k = 0; k < 30; ++k) stream.insert(stream.end(), block.begin(), block.end());
+
+  counting = {stream};
+  const int32_t count = LzwDecode(CountingSource, CountingSink);
+  EXPECT_EQ(count, counting.received);
+  EXPECT_LE(count, LzwOutputLimit);
+  EXPECT_GT(count, LzwOutputLimit - LzwMaxStringLength);
+  EXPECT_EQ(counting.position, 29 * block.size());
+}
+
+}  // namespace
+}  // namespace td::test
