@@ -71,6 +71,9 @@ struct SectorHeader {
 
 inline constexpr std::array<uint8_t, 2> PlainSignature{0x54, 0x44};   // "TD"
 inline constexpr std::array<uint8_t, 2> PackedSignature{0x74, 0x64};  // "td"
+// ImageHeader.version of a "td" image from which on its stream is LZHUF (TeleDisk 2.x); below
+// it the stream is TeleDisk 1.x's blocks of LZW codes.
+constexpr uint8_t FirstLzhufVersion = 20;
 
 constexpr uint8_t ImageVersion = 0x15;         // ImageHeader.version of the images written here
 constexpr int32_t RepeatBlockLength = 5;       // blockLength of an EncodingRepeat block
@@ -125,8 +128,9 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
 // Releases a buffer handed out by the core.
 void FreeImageData(std::vector<uint8_t>& buffer);
 
-// Unwrapping of an advanced-compression image held in memory: the decoder's source and sink
-// over the unwrap state, and the step that replaces `fileBuffer` with the plain image.
+// Unwrapping of an advanced-compression image held in memory: the decoders' source and sink
+// over the unwrap state, and the step that replaces `fileBuffer` with the plain image, decoding
+// the stream that the header's version names.
 void ReadPackedBytes(uint8_t* buffer, uint16_t wanted, uint16_t& got);
 void AppendPlainBytes(const uint8_t* bytes, uint16_t count, uint16_t& taken);
 void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer);

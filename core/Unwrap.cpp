@@ -5,6 +5,7 @@
 #include "TeleDisk10.h"
 #include "UnwrapState.h"
 #include "tdlzss10.h"
+#include "tdlzw.h"
 
 namespace td {
 namespace {
@@ -59,7 +60,8 @@ void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer) {
   std::copy(headerBytes.begin(), headerBytes.end(), State.plainBuffer.begin());
   State.plainLength = static_cast<int32_t>(ImageHeaderSize);
 
-  LzhufDecode(ReadPackedBytes, AppendPlainBytes);
+  const auto decode = header.version < FirstLzhufVersion ? LzwDecode : LzhufDecode;
+  decode(ReadPackedBytes, AppendPlainBytes);
 
   State.plainBuffer.resize(static_cast<size_t>(State.plainLength));
   State.plainBuffer.shrink_to_fit();

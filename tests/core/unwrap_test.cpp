@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "ByteIo.h"
 #include "ImageBuilder.h"
 #include "LzhufEncoder.h"
+#include "LzwEncoder.h"
+#include "ProgramRunner.h"
 #include "TeleDisk10.h"
 #include "UnwrapState.h"
 
@@ -19,11 +22,13 @@ Bytes Concat(const Bytes& a, const Bytes& b) {
 }
 
 // A "td" header (bytes 2..9 distinct so their survival shows) followed by `stream`.
-Bytes Packed(const Bytes& stream) { return Concat({'t', 'd', 1, 2, 0x15, 2, 4, 0x80, 0, 2, 0xAA, 0xBB}, stream); }
+Bytes Packed(const Bytes& stream, uint8_t version = 0x15) {
+  return Concat({'t', 'd', 1, 2, version, 2, 4, 0x80, 0, 2, 0xAA, 0xBB}, stream);
+}
 
 // The header the unwrapping writes: signature "TD" and the CRC of its new bytes 0..9.
-Bytes PlainHeader() {
-  Bytes header{'T', 'D', 1, 2, 0x15, 2, 4, 0x80, 0, 2};
+Bytes PlainHeader(uint8_t version = 0x15) {
+  Bytes header{'T', 'D', 1, 2, version, 2, 4, 0x80, 0, 2};
   const uint16_t crc = Crc16(header);
   header.push_back(static_cast<uint8_t>(crc & 0xFF));
   header.push_back(static_cast<uint8_t>(crc >> 8));
@@ -49,6 +54,34 @@ TEST(Unwrap, ContentRoundTripsThroughTheEncoder) {
   const Bytes result = Unwrapped(Packed(LzhufEncode(content)));
   EXPECT_EQ(result, Concat(PlainHeader(), content));
   EXPECT_EQ(result.capacity(), result.size());  // shrunk to its exact length
+}
+
+TEST(Unwrap, TheVersionByteSelectsTheDecoder) {
+  const Bytes content = Concat(Bytes(3000, 0xE5), {'T', 'e', 'l', 'e', 'D', 'i', 's', 'k'});
+  const Bytes lzw = LzwEncode(content);
+  const Bytes lzhuf = LzhufEncode(content);
+  for (const uint8_t version : Bytes{0x00, 0x0B, 0x13}) {
+    EXPECT_EQ(Unwrapped(Packed(lzw, version)), Concat(PlainHeader(version), content)) << int{version};
+  }
+  for (const uint8_t version : Bytes{0x14, 0x15, 0xFF}) {
+    EXPECT_EQ(Unwrapped(Packed(lzhuf, version)), Concat(PlainHeader(version), content)) << int{version};
+  }
+}
+
+TEST(Unwrap, OlderTeleDiskImageGivesItsPlainForm) {
+  TD_CORPUS_OR_SKIP(packedFile, "old/td105.td0");
+  TD_CORPUS_OR_SKIP(plainFile, "plain/td105.td0");
+  const Bytes packed = ReadFile(packedFile);
+  const Bytes plain = ReadFile(plainFile);
+  ASSERT_GT(packed.size(), ImageHeaderSize);
+  ASSERT_GT(plain.size(), ImageHeaderSize);
+  const Bytes result = Unwrapped(packed);
+  Bytes header(packed.begin(), packed.begin() + 10);
+  header[0] = 'T';
+  header[1] = 'D';
+  EXPECT_EQ(Bytes(result.begin(), result.begin() + 10), header);
+  EXPECT_EQ(GetLe16(result, 10), Crc16(header));
+  EXPECT_TRUE(std::equal(result.begin() + ImageHeaderSize, result.end(), plain.begin() + ImageHeaderSize, plain.end()));
 }
 
 TEST(Unwrap, PlainBufferGrowsInStepsOf8192) {
@@ -87,10 +120,12 @@ TEST(Unwrap, SourceNeverReadsPastThePackedFile) {
 
 TEST(Unwrap, LoadingAPackedImageGivesTheSameRawImageAsThePlainOne) {
   const Geometry g{2, 40, 9, 2};
-  ImageInfo info;
-  Bytes raw;
-  ASSERT_EQ(LoadImageBytes(MakePackedImage(MakePlainImage(g)), info, raw, LoadCheckCrc), ImageOk);
-  EXPECT_EQ(raw, MakeRawImage(g));
+  for (const Bytes& packed : {MakePackedImage(MakePlainImage(g)), MakeLzwPackedImage(MakePlainImage(g))}) {
+    ImageInfo info;
+    Bytes raw;
+    ASSERT_EQ(LoadImageBytes(packed, info, raw, LoadCheckCrc), ImageOk) << int{packed[4]};
+    EXPECT_EQ(raw, MakeRawImage(g)) << int{packed[4]};
+  }
 }
 
 TEST(Unwrap, CutStreamShowsWhenTheRecordsAreRead) {

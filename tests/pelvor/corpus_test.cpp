@@ -1,5 +1,5 @@
-// Every plain and advanced-compression image of the reference corpus converts to the raw image
-// its README lists.
+// Every plain and advanced-compression image of the reference corpus, of both kinds of
+// compression, converts to the raw image its README lists.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +32,7 @@ TEST_P(PelvorCorpus, EveryImageConvertsToItsListedRawImage) {
   EXPECT_GT(converted, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, PelvorCorpus, ::testing::Values("plain", "adv"));
+INSTANTIATE_TEST_SUITE_P(Folders, PelvorCorpus, ::testing::Values("plain", "adv", "old"));
 
 }  // namespace
 }  // namespace td::test

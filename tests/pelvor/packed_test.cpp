@@ -3,6 +3,7 @@
 
 #include "ImageBuilder.h"
 #include "LzhufEncoder.h"
+#include "LzwEncoder.h"
 #include "PelvorTexts.h"
 
 namespace td::test {
@@ -30,18 +31,23 @@ Bytes WithComment(const Geometry& g) {
 TEST(PelvorPacked, ConvertsLikeThePlainImage) {
   for (const Geometry& g : {Geometry{2, 40, 9, 2}, Geometry{2, 80, 18, 2}, Geometry{1, 77, 26, 0}}) {
     SCOPED_TRACE(g.cylinders);
-    TempDir plainDir, packedDir;
+    TempDir plainDir;
     const Bytes plain = WithComment(g);
     WriteFile(plainDir / "disk.td0", plain);
-    WriteFile(packedDir / "disk.td0", MakePackedImage(plain));
     ProgramResult fromPlain = RunPelvor(plainDir, {"disk.td0"});
-    ProgramResult fromPacked = RunPelvor(packedDir, {"disk.td0"});
     ASSERT_EQ(fromPlain.status, 0) << fromPlain.out;
-    ASSERT_EQ(fromPacked.status, 0) << fromPacked.out;
-    EXPECT_EQ(fromPacked.out, fromPlain.out);
-    EXPECT_NE(fromPacked.out.find("Привет"), std::string::npos);
-    EXPECT_EQ(ReadFile(packedDir / "disk.dsk"), ReadFile(plainDir / "disk.dsk"));
-    EXPECT_EQ(ReadFile(packedDir / "disk.dsk").size(), g.imageSize());
+    EXPECT_NE(fromPlain.out.find("Привет"), std::string::npos);
+    EXPECT_EQ(ReadFile(plainDir / "disk.dsk").size(), g.imageSize());
+    // Both kinds of compression: LZHUF (version 0x15) and the older LZW blocks (version 0x0B).
+    for (const Bytes& packed : {MakePackedImage(plain), MakeLzwPackedImage(plain)}) {
+      SCOPED_TRACE(int{packed[4]});
+      TempDir packedDir;
+      WriteFile(packedDir / "disk.td0", packed);
+      ProgramResult fromPacked = RunPelvor(packedDir, {"disk.td0"});
+      ASSERT_EQ(fromPacked.status, 0) << fromPacked.out;
+      EXPECT_EQ(fromPacked.out, fromPlain.out);
+      EXPECT_EQ(ReadFile(packedDir / "disk.dsk"), ReadFile(plainDir / "disk.dsk"));
+    }
   }
 }
 
@@ -54,6 +60,43 @@ TEST(PelvorPacked, DamagedStreamIsReportedWithoutOutput) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"bad.td0"});
+}
+
+TEST(PelvorPacked, MalformedOlderStreamEndsInADefinedMessage) {
+  ImageBuilder image(1);
+  image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Bytes(128, 0x33));
+  // One code per block: plain byte k (12 and up) is the four-byte block at 12 + 4 (k - 12).
+  const Bytes packed = MakeLzwPackedImage(image.end().build(), 1);
+  const auto blockOf = [](size_t plainOffset) { return 12 + 4 * (plainOffset - 12); };
+  const size_t sectorHeader = 12 + 4;
+  const size_t sectorData = sectorHeader + 6 + 2 + 1;
+  struct Row {
+    const char* name;
+    size_t plainOffset;
+    Bytes block;  // none: the file ends inside the code of that block
+    const char* message;
+  };
+  const char* const BadHeader = "Ошибка: Заголовок сектора содержит неверные данные!";
+  const char* const BadData = "Ошибка: Сектор содержит неверные данные!";
+  const Row rows[] = {
+      {"first code above 255, in the sector data", sectorData + 10, {0x03, 0x00, 0x00, 0x01}, BadData},
+      {"word not a multiple of 3, in the sector header", sectorHeader + 2, {0x04, 0x00, 0x00, 0x00}, BadHeader},
+      {"file cut inside a code, in the sector data", sectorData + 100, {}, BadData},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Bytes file = packed;
+    const size_t at = blockOf(row.plainOffset);
+    if (row.block.empty()) file.resize(at + 3);
+    else std::copy(row.block.begin(), row.block.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    TempDir dir;
+    WriteFile(dir / "disk.td0", file);
+    ProgramResult result = RunPelvor(dir, {"disk.td0"});
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + row.message + "\n"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+  }
 }
 
 }  // namespace
