@@ -1,5 +1,6 @@
 // Decoding of one sector's data block; every write stops at the end of the destination.
 #include <algorithm>
+#include <cstring>
 
 #include "ByteIo.h"
 #include "TeleDisk10.h"
@@ -7,14 +8,21 @@
 namespace td {
 namespace {
 
-// Writes `pattern` `count` times from `written` on, as far as the destination reaches.
+// Writes `pattern` `count` times from `written` on, as far as the destination reaches: the
+// pattern once, then the bytes written so far doubled until the run is complete.
 void Repeat(std::span<const uint8_t> pattern, unsigned count, std::span<uint8_t> destination,
             size_t& written) {
-  for (unsigned i = 0; i < count && written < destination.size(); ++i) {
-    const size_t n = std::min(pattern.size(), destination.size() - written);
-    std::copy_n(pattern.begin(), n, destination.begin() + static_cast<std::ptrdiff_t>(written));
-    written += n;
+  const size_t total = std::min(pattern.size() * count, destination.size() - written);
+  if (total == 0) return;
+  uint8_t* out = destination.data() + written;
+  size_t filled = std::min(pattern.size(), total);
+  std::memcpy(out, pattern.data(), filled);
+  while (filled < total) {
+    const size_t n = std::min(filled, total - filled);
+    std::memcpy(out + filled, out, n);  // `filled` is a whole number of patterns
+    filled += n;
   }
+  written += total;
 }
 
 ImageError DecodeRuns(std::span<const uint8_t> block, std::span<uint8_t> destination) {

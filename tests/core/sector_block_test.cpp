@@ -41,6 +41,8 @@ std::vector<BlockCase> Cases() {
       {"repeat_cut_short", {1, 4, 0, 7}, 8, ImageBadEncoding, Bytes(8)},
       {"runs_kind4_count32", Concat({2, 4, 32}, sixteen), 512, ImageOk, Pattern(512, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})},
       {"runs_literal_then_pattern", {2, 0, 2, 7, 8, 1, 2, 0xAA, 0xBB}, 6, ImageOk, {7, 8, 0xAA, 0xBB, 0xAA, 0xBB}},
+      {"runs_kind2_count3_then_literal", {2, 2, 3, 1, 2, 3, 4, 0, 1, 9}, 16, ImageOk,
+       {1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 9, 0, 0, 0}},
       {"runs_empty_literal", {2, 0, 0, 0, 1, 5}, 2, ImageOk, {5, 0}},
       {"runs_kind5_keeps_what_was_written", {2, 0, 1, 7, 5, 1}, 3, ImageBadRunLength, {7, 0, 0}},
       {"runs_literal_past_block", {2, 0, 9, 1, 2}, 4, ImageBadEncoding, {0, 0, 0, 0}},
