@@ -5,6 +5,7 @@
 #include "TeleDisk10.h"
 #include "UnwrapState.h"
 #include "tdlzss10.h"
+#include "tdlzss10Loop.h"
 #include "tdlzw.h"
 
 namespace td {
@@ -17,38 +18,44 @@ struct StateGuard {
   ~StateGuard() { State = UnwrapState{}; }
 };
 
-}  // namespace
-
-UnwrapState& CurrentUnwrapState() { return State; }
-
-void ReadPackedBytes(uint8_t* buffer, uint16_t wanted, uint16_t& got) {
-  const int64_t size = static_cast<int64_t>(State.packedBuffer.size());
-  const int64_t position = State.readPosition;
-  if (position + wanted < size) got = wanted;
-  else got = position >= size ? 0 : static_cast<uint16_t>(size - position);
-  if (got == 0) return;
-  std::memcpy(buffer, State.packedBuffer.data() + position, got);
-  State.readPosition += got;
-}
-
-void AppendPlainBytes(const uint8_t* bytes, uint16_t count, uint16_t& taken) {
-  taken = count;
-  if (State.plainLength + count > State.plainCapacity) {
-    State.plainCapacity += PlainGrowthStep;
-    // The capacity steps by 8192; the storage below it grows geometrically so that a large
-    // image is not copied at every step.
-    auto& plain = State.plainBuffer;
-    const size_t wanted = static_cast<size_t>(State.plainCapacity);
-    if (plain.capacity() < wanted) plain.reserve(std::max(wanted, plain.capacity() * 2));
-    plain.resize(wanted);
+// The two adapters' work on a given state. ReadPackedBytes and AppendPlainBytes apply it to the
+// shared state; the unwrapping's own decoding loop inlines it on a local copy of that state.
+inline void ReadPacked(UnwrapState& state, uint8_t* buffer, uint16_t wanted, uint16_t& got) {
+  const int64_t size = static_cast<int64_t>(state.packedBuffer.size());
+  const int64_t position = state.readPosition;
+  const uint8_t* from = state.packedBuffer.data() + position;
+  if (position + wanted < size) {
+    // The usual case: `wanted` bytes, a constant count where this is inlined.
+    got = wanted;
+    std::memcpy(buffer, from, wanted);
+  } else {
+    got = position >= size ? 0 : static_cast<uint16_t>(size - position);
+    std::copy_n(from, got, buffer);
   }
-  std::memcpy(State.plainBuffer.data() + State.plainLength, bytes, count);
-  State.plainLength += count;
+  state.readPosition += got;
 }
 
-void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer) {
-  StateGuard guard;
-  ImageHeader header = ParseImageHeader(std::span(fileBuffer).first<ImageHeaderSize>());
+// The capacity steps by 8192; the storage below it grows geometrically so that a large image
+// is not copied at every step.
+void GrowPlainBuffer(UnwrapState& state) {
+  state.plainCapacity += PlainGrowthStep;
+  auto& plain = state.plainBuffer;
+  const size_t wanted = static_cast<size_t>(state.plainCapacity);
+  if (plain.capacity() < wanted) plain.reserve(std::max(wanted, plain.capacity() * 2));
+  plain.resize(wanted);
+}
+
+inline void AppendPlain(UnwrapState& state, const uint8_t* bytes, uint16_t count, uint16_t& taken) {
+  taken = count;
+  if (state.plainLength + count > state.plainCapacity) GrowPlainBuffer(state);
+  std::memcpy(state.plainBuffer.data() + state.plainLength, bytes, count);
+  state.plainLength += count;
+}
+
+// Sets up the shared state: the packed file, and a plain buffer that holds the rewritten header.
+// Returns the header's version, which selects the decoder.
+uint8_t BeginUnwrap(std::span<const uint8_t> fileBuffer) {
+  ImageHeader header = ParseImageHeader(fileBuffer.first<ImageHeaderSize>());
   header.signature = PlainSignature;
   header.crc = HeaderCrc(header);
   const auto headerBytes = ToBytes(header);
@@ -59,13 +66,51 @@ void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer) {
   State.plainBuffer.assign(static_cast<size_t>(PlainGrowthStep), 0);
   std::copy(headerBytes.begin(), headerBytes.end(), State.plainBuffer.begin());
   State.plainLength = static_cast<int32_t>(ImageHeaderSize);
+  return header.version;
+}
 
-  const auto decode = header.version < FirstLzhufVersion ? LzwDecode : LzhufDecode;
-  decode(ReadPackedBytes, AppendPlainBytes);
-
+// Hands back the plain buffer, shrunk to its length, in place of the file buffer.
+void EndUnwrap(std::vector<uint8_t>& fileBuffer) {
   State.plainBuffer.resize(static_cast<size_t>(State.plainLength));
   State.plainBuffer.shrink_to_fit();
   fileBuffer = std::move(State.plainBuffer);
+}
+
+}  // namespace
+
+UnwrapState& CurrentUnwrapState() { return State; }
+
+void ReadPackedBytes(uint8_t* buffer, uint16_t wanted, uint16_t& got) { ReadPacked(State, buffer, wanted, got); }
+
+void AppendPlainBytes(const uint8_t* bytes, uint16_t count, uint16_t& taken) {
+  AppendPlain(State, bytes, count, taken);
+}
+
+void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer) {
+  StateGuard guard;
+  if (BeginUnwrap(fileBuffer) < FirstLzhufVersion) {
+    LzwDecode(ReadPackedBytes, AppendPlainBytes);
+  } else {
+    // The decoding works on a local copy of the state, which the compiler keeps in registers;
+    // every byte still passes the adapters' code once.
+    UnwrapState local = std::move(State);
+    const auto source = [&local](uint8_t* buffer, uint16_t wanted, uint16_t& got) {
+      ReadPacked(local, buffer, wanted, got);
+    };
+    const auto sink = [&local](const uint8_t* bytes, uint16_t count, uint16_t& taken) {
+      AppendPlain(local, bytes, count, taken);
+    };
+    LzhufDecodeWith(source, sink);
+    State = std::move(local);
+  }
+  EndUnwrap(fileBuffer);
+}
+
+void UnwrapPackedImageWith(std::vector<uint8_t>& fileBuffer, int32_t (*decode)(ByteSource, ByteSink)) {
+  StateGuard guard;
+  BeginUnwrap(fileBuffer);
+  decode(ReadPackedBytes, AppendPlainBytes);
+  EndUnwrap(fileBuffer);
 }
 
 }  // namespace td

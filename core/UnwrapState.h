@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "UTypes.h"
+
 namespace td {
 
 constexpr int32_t PlainGrowthStep = 8192;
@@ -19,5 +21,9 @@ struct UnwrapState {
 };
 
 UnwrapState& CurrentUnwrapState();
+
+// The unwrapping with `decode` called on the two adapters as plain function pointers, the way
+// the decoder's interface describes it; UnwrapPackedImage gives the same result faster.
+void UnwrapPackedImageWith(std::vector<uint8_t>& fileBuffer, int32_t (*decode)(ByteSource, ByteSink));
 
 }  // namespace td

@@ -1,11 +1,16 @@
 // Fuzz target: any stream decodes to the same bytes, count and number of source calls with the
-// fast loop and with the step-by-step reference loop.
+// fast loop and with the step-by-step reference loop; and a "td" image of that stream unwraps
+// to the same plain image through the shipped unwrapping and through the reference loop on the
+// image core's adapters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <vector>
 
+#include "TeleDisk10.h"
+#include "UnwrapState.h"
 #include "tdlzss10.h"
 
 namespace {
@@ -56,5 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       static_cast<size_t>(fast.count) != fast.bytes.size()) {
     std::abort();
   }
+  std::vector<uint8_t> file(size + 12);
+  const uint8_t header[12] = {'t', 'd', 0, 0, 0x15, 0, 4, 0, 0, 2, 0, 0};
+  std::memcpy(file.data(), header, sizeof header);
+  if (size > 0) std::memcpy(file.data() + 12, data, size);
+  std::vector<uint8_t> referenceFile = file;
+  td::UnwrapPackedImage(file);
+  td::UnwrapPackedImageWith(referenceFile, td::LzhufDecodeReference);
+  if (file != referenceFile) std::abort();
   return 0;
 }

@@ -9,6 +9,12 @@
 //   it unless it exchanges nodes (then the walk is redone);
 // - the exchange partner, the last node below the new weight, is found by one vector compare
 //   over the next eight weights where possible.
+//
+// The loop is a template over its source and sink, so that a caller with its own inline
+// callbacks (the image core's unwrapping) gets them inlined; LzhufDecode instantiates it with
+// the plain function pointers.
+#pragma once
+
 #include <memory>
 
 #if defined(__SSE2__)
@@ -18,16 +24,16 @@
 #include "tdlzss10.h"
 
 namespace td {
-
-namespace {
+namespace detail {
 
 // Every read needs more than eight bits buffered, so the last input byte never contributes.
 constexpr int MinBuffered = 9;
 
 // Input bits fetched ahead from the source, most significant bit first.
+template <typename Source>
 class BitWindow {
  public:
-  explicit BitWindow(ByteSource source) : source_(source) {}
+  explicit BitWindow(Source& source) : source_(source) {}
 
   // Fetches whole bytes while one more fits; stops for good at the first empty fetch.
   void Fill() {
@@ -66,7 +72,7 @@ class BitWindow {
   }
 
  private:
-  ByteSource source_;
+  Source& source_;
   uint64_t bits_ = 0;
   int count_ = 0;
   bool live_ = true;
@@ -144,7 +150,8 @@ inline int WalkAhead(const uint16_t* child, uint64_t bits, TreePath& path) {
 }
 
 // The same walk bit by bit, fetching as it goes; -1 when the input cannot complete it.
-inline int WalkChecked(const uint16_t* child, BitWindow& window, TreePath& path) {
+template <typename Source>
+inline int WalkChecked(const uint16_t* child, BitWindow<Source>& window, TreePath& path) {
   int depth = 0;
   int n = child[RootNode];
   while (n < NodeCount) {
@@ -227,7 +234,8 @@ inline int WalkWhileCounting(HuffmanModel& model, uint64_t bits, TreePath& path,
 
 // The next symbol, or -1 when the input cannot complete it. `pending` is the node where the
 // previous symbol's climb goes on (0: none); on return it is this symbol's.
-inline int NextSymbol(HuffmanModel& model, BitWindow& window, TreePath& path, int& pending) {
+template <typename Source>
+inline int NextSymbol(HuffmanModel& model, BitWindow<Source>& window, TreePath& path, int& pending) {
   // Enough for any walk seen in practice; a longer one, or one near the end of the input, is
   // redone bit by bit.
   window.Reserve(32);
@@ -246,7 +254,8 @@ inline int NextSymbol(HuffmanModel& model, BitWindow& window, TreePath& path, in
 }
 
 // The next match distance code, or -1 when the input cannot complete it.
-inline int NextDistance(BitWindow& window) {
+template <typename Source>
+inline int NextDistance(BitWindow<Source>& window) {
   if (!window.Has(8)) return -1;
   const unsigned v = window.Peek(8);
   const int bits = 6 + DistanceCodeBits[v];
@@ -262,14 +271,17 @@ struct DecoderState {
   std::array<uint8_t, RingSize> ring{};
 };
 
-}  // namespace
+}  // namespace detail
 
-int32_t LzhufDecode(ByteSource source, ByteSink sink) {
+// The fast decoding loop over any source and sink callable as ByteSource and ByteSink are.
+template <typename Source, typename Sink>
+int32_t LzhufDecodeWith(Source source, Sink sink) {
+  using namespace detail;
   auto state = std::make_unique<DecoderState>();
   InitHuffmanTree(state->model);
   uint8_t* ring = state->ring.data();
   for (int p = 0; p < RingStart; ++p) ring[p] = ' ';
-  BitWindow window(source);
+  BitWindow<Source> window(source);
   int r = RingStart;
   int32_t count = 0;
   uint16_t taken = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "ByteIo.h"
 #include "ImageBuilder.h"
@@ -10,6 +11,7 @@
 #include "ProgramRunner.h"
 #include "TeleDisk10.h"
 #include "UnwrapState.h"
+#include "tdlzss10.h"
 
 namespace td::test {
 namespace {
@@ -82,6 +84,42 @@ TEST(Unwrap, OlderTeleDiskImageGivesItsPlainForm) {
   EXPECT_EQ(Bytes(result.begin(), result.begin() + 10), header);
   EXPECT_EQ(GetLe16(result, 10), Crc16(header));
   EXPECT_TRUE(std::equal(result.begin() + ImageHeaderSize, result.end(), plain.begin() + ImageHeaderSize, plain.end()));
+}
+
+// The shipped unwrapping against the decoder's step-by-step loop driven through the adapters
+// as plain function pointers.
+void ExpectSameAsReference(const Bytes& file) {
+  Bytes reference = file;
+  UnwrapPackedImageWith(reference, LzhufDecodeReference);
+  const Bytes fast = Unwrapped(file);
+  ASSERT_EQ(fast.size(), reference.size());
+  EXPECT_TRUE(fast == reference);
+  EXPECT_EQ(fast.capacity(), fast.size());
+}
+
+TEST(Unwrap, AgreesWithTheReferenceLoopThroughTheAdapters) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 60; ++round) {
+    // Lengths on both sides of the plain buffer's growth steps; some of few distinct bytes.
+    Bytes stream(random() % 12000);
+    const unsigned spread = round % 3 == 0 ? 3 : 256;
+    for (auto& b : stream) b = static_cast<uint8_t>(random() % spread);
+    SCOPED_TRACE(round);
+    ExpectSameAsReference(Packed(stream));
+  }
+  const Bytes encoded = Packed(LzhufEncode(Bytes(40000, 0xE5)));
+  for (size_t length : {size_t{12}, size_t{13}, encoded.size() / 2, encoded.size() - 1, encoded.size()}) {
+    SCOPED_TRACE(length);
+    ExpectSameAsReference(Bytes(encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(length)));
+  }
+}
+
+TEST(Unwrap, RealImagesAgreeWithTheReferenceLoop) {
+  for (const char* name : {"adv/Transylvania.td0", "adv/sector_test_360k.td0", "adv/fd144.td0"}) {
+    TD_CORPUS_OR_SKIP(path, name);
+    SCOPED_TRACE(name);
+    ExpectSameAsReference(ReadFile(path));
+  }
 }
 
 TEST(Unwrap, PlainBufferGrowsInStepsOf8192) {
