@@ -41,6 +41,7 @@ TEST(PelvorNames, OutputNameIsTheSecondArgumentOrTheInputNameWithDsk) {
 }
 
 TEST(PelvorNames, NamesArePrintedAsTheyAreSaveForControlCharacters) {
+  if (WindowsTarget) GTEST_SKIP() << "Windows file names hold no control characters";
   TempDir dir;
   WriteFile(dir / "диск\x1b[2J.td0", MakePlainImage(SmallDisk));
   ProgramResult result = RunPelvor(dir, {"диск\x1b[2J.td0"});

@@ -36,7 +36,7 @@ TEST(PelvorPacked, ConvertsLikeThePlainImage) {
     WriteFile(plainDir / "disk.td0", plain);
     ProgramResult fromPlain = RunPelvor(plainDir, {"disk.td0"});
     ASSERT_EQ(fromPlain.status, 0) << fromPlain.out;
-    EXPECT_NE(fromPlain.out.find("Привет"), std::string::npos);
+    EXPECT_NE(fromPlain.out.find(Expected("Привет")), std::string::npos);
     EXPECT_EQ(ReadFile(plainDir / "disk.dsk").size(), g.imageSize());
     // Both kinds of compression: LZHUF (version 0x15) and the older LZW blocks (version 0x0B).
     for (const Bytes& packed : {MakePackedImage(plain), MakeLzwPackedImage(plain)}) {

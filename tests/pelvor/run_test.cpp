@@ -139,7 +139,7 @@ TEST(PelvorRun, AnImageWithoutCountableSectorsGivesAnEmptyFile) {
   EXPECT_EQ(std::filesystem::file_size(dir / "disk.dsk"), 0u);
 }
 
-#if !defined(_WIN32) && !defined(TD_TARGET_WINDOWS)
+#ifndef _WIN32
 // A failed write to standard output ends the run with the fatal report, before anything is saved.
 TEST(PelvorRun, AFailedWriteToStandardOutputIsFatal) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
@@ -147,7 +147,8 @@ TEST(PelvorRun, AFailedWriteToStandardOutputIsFatal) {
   WriteFile(dir / "disk.td0", OneSectorImage());
   ProgramResult result = RunProgram("pelvor", {.arguments = {"disk.td0"}, .workDir = dir.path(), .outputTo = "/dev/full"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Exception EInOutError in module pelvor at 00000000.\nCannot write to standard output.\n\n");
+  EXPECT_EQ(result.err, Expected("Exception EInOutError in module " + ProgramFileName("pelvor") +
+                                 " at 00000000.\nCannot write to standard output.\n\n"));
   EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
 }
 #endif

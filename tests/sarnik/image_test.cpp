@@ -115,14 +115,16 @@ TEST(SarnikImage, DerivesTheDefaultOutputName) {
   };
   for (const auto& [input, output] : cases) {
     SCOPED_TRACE(input);
+    if (WindowsTarget && input == "C:disk") continue;  // a file on drive C, outside the test's folder
     TempDir folder;
     std::filesystem::create_directory(folder / "dir.v1");
-    WriteFile(folder / input, Bytes(128, 0xE5));
+    std::filesystem::create_directory(folder / "a.b");
+    WriteFile(folder / HostName(input), Bytes(128, 0xE5));
     const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=1", input});
     EXPECT_EQ(result.out, Expected(Report({"1", "1", "1", "128", "250", "5.25\" / 96 tpi disk in 48 tpi drive",
                                            input, output})));
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(ReadFile(folder / output).size(), 12 + 4 + 13 + 4);
+    EXPECT_EQ(ReadFile(folder / HostName(output)).size(), 12 + 4 + 13 + 4);
   }
 }
 

@@ -65,8 +65,8 @@ TEST(SarnikProgram, ABadNumberEndsWithTheFatalReport) {
   TempDir folder;
   const ProgramResult result = RunSarnik(folder, {"-t=4", "-h= 0x2G ", "-x=1", "in.img"});
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, Expected("Exception EConvertError in module sarnik at 00000000.\n"
-                                 "'0x2G' is not a valid integer value.\n\n"));
+  EXPECT_EQ(result.err, Expected("Exception EConvertError in module " + ProgramFileName("sarnik") +
+                                 " at 00000000.\n'0x2G' is not a valid integer value.\n\n"));
   EXPECT_EQ(result.status, 1);
 }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "DosCodePage.h"
+
 namespace td::test {
 namespace fs = std::filesystem;
 namespace {
@@ -30,6 +32,34 @@ std::vector<std::string> SplitPrefix(const std::string& prefix) {
 std::string Slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The next code point of a UTF-8 text; the texts of the tests are well-formed.
+char32_t NextCodePoint(std::string_view text, size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 0; k < extra && i < text.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  return c;
+}
+
+// UTF-8 to code page 866, the Windows console's code page in the tests' Russian setting.
+std::string ToCp866(std::string_view text) {
+  static const std::map<char32_t, char> bytes = [] {
+    std::map<char32_t, char> table;
+    for (int byte = 0; byte < 256; ++byte) {
+      table[platform::Cp866ToUnicode(static_cast<uint8_t>(byte))] = static_cast<char>(byte);
+    }
+    return table;
+  }();
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    const auto found = bytes.find(c);
+    if (found == bytes.end()) throw std::invalid_argument("expected text not in code page 866");
+    out += found->second;
+  }
+  return out;
 }
 
 }  // namespace
@@ -55,7 +85,7 @@ ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (!run.workDir.empty() && chdir(run.workDir.c_str()) != 0) _exit(126);
-    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LC_ALL", WindowsTarget ? "ru_RU.UTF-8" : "C.UTF-8", 1);
     for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -71,16 +101,25 @@ ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
 }
 
 std::string Expected(std::string_view text) {
-#ifdef TD_TARGET_WINDOWS
+  if (!WindowsTarget) return std::string(text);
   std::string converted;
-  for (char c : text) {
+  for (char c : ToCp866(text)) {
     if (c == '\n') converted += '\r';
     converted += c;
   }
   return converted;
-#else
-  return std::string(text);
-#endif
+}
+
+std::string HostName(std::string_view name) {
+  std::string host(name);
+  if (!WindowsTarget) return host;
+  std::replace(host.begin(), host.end(), '\\', '/');
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  return host;
+}
+
+std::string ProgramFileName(std::string_view program) {
+  return std::string(program) + (WindowsTarget ? ".exe" : "");
 }
 
 TempDir::TempDir() {

@@ -26,12 +26,21 @@ struct ProgramRun {
   std::filesystem::path outputTo{};       // standard output goes here instead of being captured (e.g. /dev/full)
 };
 
+// Whether the programs under test are the Windows ones. They run in a Russian setting (ANSI
+// code page 1251, OEM code page 866), the one their texts are written for.
+inline constexpr bool WindowsTarget = TD_TARGET_WINDOWS;
+
 // The built programs ("pelvor", "sarnik"), run through the configured command prefix.
 ProgramResult RunProgram(std::string_view program, const ProgramRun& run);
 
 // An expected console text written once in UTF-8 with "\n" line ends, as the program prints it
-// on the platform under test.
+// on the platform under test: unchanged on POSIX, in code page 866 with CR LF on Windows.
 std::string Expected(std::string_view text);
+// A file name as the programs under test take it, turned into a path of the tests' own system:
+// on Windows the backslash separates folders and a name's trailing full stops are dropped.
+std::string HostName(std::string_view name);
+// The program's file name as its fatal report shows it ("pelvor", or "pelvor.exe" on Windows).
+std::string ProgramFileName(std::string_view program);
 
 // A fresh folder removed with everything in it when the test ends.
 class TempDir {
