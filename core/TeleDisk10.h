@@ -21,6 +21,7 @@ constexpr size_t SectorHeaderSize = 6;
 
 constexpr uint8_t EndOfImageMark = 255;  // TrackHeader.sectorCount of the end record
 constexpr uint8_t EndSectorNumber = 101;  // a sector numbered so ends the image
+constexpr int32_t MaxCylinders = 255;      // cylinders 0..254: a reader refuses a track of cylinder 255
 constexpr uint8_t NoDataMask = 0x30;  // SectorHeader.flags bits meaning "no data block"
 constexpr uint8_t NoDataSizeCode = 8;  // size codes from here on mean "no data block"
 constexpr uint8_t StepComment = 0x80;  // ImageHeader.stepping bit: a comment block follows
@@ -152,11 +153,16 @@ struct PlainImageLayout {
 // for a negative cylinder count).
 int64_t RawImageSize(const PlainImageLayout& layout);
 
+// Whether a reader gets every track of the layout back: cylinder numbers of at most 254 (a reader
+// refuses 255) and sector numbers of at most 100 (101 ends the image). Head numbers run to
+// sides - 1, at most 254. A layout without tracks holds no number at all.
+bool LayoutReadsBack(const PlainImageLayout& layout);
+
 // The bytes of the plain image holding `raw` (sectors in cylinder, head, sector order): the image
 // header, for every cylinder and head a track header and its sectors, each packed with
 // PackSectorBlock, and the end record, which keeps bytes 1..3 of the last track header. No comment
-// block. Nothing when raw.size() differs from RawImageSize or the size code exceeds
-// MaxWrittenSizeCode.
+// block. Nothing when raw.size() differs from RawImageSize, the size code exceeds
+// MaxWrittenSizeCode or the layout does not read back.
 std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout,
                                                     std::span<const uint8_t> raw);
 

@@ -36,9 +36,14 @@ int64_t RawImageSize(const PlainImageLayout& layout) {
          static_cast<int64_t>(SectorSize(layout.sizeCode));
 }
 
+bool LayoutReadsBack(const PlainImageLayout& layout) {
+  if (layout.cylinders <= 0 || layout.header.sides == 0) return true;
+  return layout.cylinders <= MaxCylinders && layout.sectorCount < EndSectorNumber;
+}
+
 std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout,
                                                     std::span<const uint8_t> raw) {
-  if (layout.sizeCode > MaxWrittenSizeCode) return std::nullopt;
+  if (layout.sizeCode > MaxWrittenSizeCode || !LayoutReadsBack(layout)) return std::nullopt;
   if (static_cast<int64_t>(raw.size()) != RawImageSize(layout)) return std::nullopt;
   const size_t size = SectorSize(layout.sizeCode);
   const size_t trackSize = layout.sectorCount * size;

@@ -19,6 +19,7 @@ constexpr std::string_view OpenFailedMessage = "Не удалось открыт
 constexpr std::string_view NoMemoryMessage = "Ошибка выделения памяти.";
 constexpr std::string_view SameFileMessage = "Выходной файл совпадает с входным.";
 constexpr std::string_view WriteFailedMessage = "Не удалось записать выходной файл.";
+constexpr std::string_view GeometryMessage = "ОШИБКА: Такую геометрию нельзя записать в образ!";
 
 // The whole raw file, in a buffer of exactly its size.
 struct RawFile {
@@ -58,14 +59,9 @@ bool OutputIsInput(const ConversionState& state) {
   return state.InputFileName == state.OutputFileName || platform::SameFile(state.InputFileName, state.OutputFileName);
 }
 
-// Reads the raw file with one read into a buffer of its exact size, or names the failure.
-std::variant<RawFile, std::string_view> ReadRawFile(const std::string& name) {
-  auto input = platform::OpenInputFile(name);
-  if (!input) return OpenFailedMessage;
-  const int64_t size = input->Size();
-  if (size < 0) return OpenFailedMessage;
-  // An empty file asks for no bytes and so obtains no buffer.
-  if (size == 0) return NoMemoryMessage;
+// Reads the raw file of `size` bytes with one read into a buffer of exactly that size, or names
+// the failure.
+std::variant<RawFile, std::string_view> ReadRawFile(platform::InputFile& input, int64_t size) {
   RawFile raw;
   try {
     raw.bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
@@ -74,11 +70,11 @@ std::variant<RawFile, std::string_view> ReadRawFile(const std::string& name) {
   }
   raw.size = static_cast<size_t>(size);
   // A file that delivers fewer bytes than it measured is not converted half-read.
-  if (input->Read({raw.bytes.get(), raw.size}) != raw.size) return OpenFailedMessage;
+  if (input.Read({raw.bytes.get(), raw.size}) != raw.size) return OpenFailedMessage;
   return raw;
 }
 
-int ReportSizeMismatch(size_t fileSize, int64_t requiredSize) {
+int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
   WriteLineEnd();
   WriteOem("ОШИБКА: Размер образа (");
   WriteText(std::to_string(fileSize));
@@ -96,11 +92,22 @@ int RunConversion(const ConversionState& state) {
   const int64_t requiredSize = RawImageSize(layout);
   PrintReport(state, static_cast<int64_t>(SectorSize(layout.sizeCode)));
 
+  // An image whose numbers a reader takes for something else would load as another disk.
+  if (!LayoutReadsBack(layout)) return ShowUsageOrError({GeometryMessage, {}});
+
   if (OutputIsInput(state)) return ShowUsageOrError({SameFileMessage, {}});
-  auto read = ReadRawFile(state.InputFileName);
+  auto input = platform::OpenInputFile(state.InputFileName);
+  if (!input) return ShowUsageOrError({OpenFailedMessage, {}});
+  const int64_t size = input->Size();
+  if (size < 0) return ShowUsageOrError({OpenFailedMessage, {}});
+  // An empty file asks for no bytes and so obtains no buffer.
+  if (size == 0) return ShowUsageOrError({NoMemoryMessage, {}});
+  // The measured size decides, so a file of the wrong size is never read.
+  if (size != requiredSize) return ReportSizeMismatch(size, requiredSize);
+  auto read = ReadRawFile(*input, size);
+  input.reset();
   if (auto* failure = std::get_if<std::string_view>(&read)) return ShowUsageOrError({*failure, {}});
   const RawFile& raw = std::get<RawFile>(read);
-  if (static_cast<int64_t>(raw.size) != requiredSize) return ReportSizeMismatch(raw.size, requiredSize);
 
   const auto image = WritePlainImage(layout, raw.data());
   auto output = platform::CreateOutputFile(state.OutputFileName);

@@ -5,10 +5,11 @@
 
 namespace td::sarnik {
 
-// Prints the report of the settings, reads the raw file whole and, when its size matches the
-// geometry, writes the plain TeleDisk image through a temporary file that replaces the target
-// only when complete. Returns the exit status: 0 for a written image, 1 after any message.
-// Expects the state as ParseCommandLine leaves it (size code 0 to 5).
+// Prints the report of the settings, refuses a geometry whose image would not read back and,
+// when the raw file's measured size matches the geometry, reads it whole and writes the plain
+// TeleDisk image through a temporary file that replaces the target only when complete. Returns
+// the exit status: 0 for a written image, 1 after any message. Expects the state as
+// ParseCommandLine leaves it (size code 0 to 5).
 int RunConversion(const ConversionState& state);
 
 }  // namespace td::sarnik

@@ -117,23 +117,41 @@ TEST(WritePlainImage, PacksEachSectorOnItsOwn) {
   EXPECT_EQ(image, expected);
 }
 
-TEST(WritePlainImage, CylinderFieldsWrapPast255) {
-  // 300 cylinders of one 128-byte sector, each filled with its cylinder's low byte.
-  const Geometry g{1, 300, 1, 0};
+TEST(WritePlainImage, CylinderNumbersRunTo254) {
+  // 255 cylinders of one 128-byte sector, each filled with its cylinder's number.
+  const Geometry g{1, 255, 1, 0};
   const Bytes raw = MakeRawImage(g, [](int c, int, int, int) { return static_cast<uint8_t>(c); });
   const Bytes image = Written(Layout(g), raw);
   const std::vector<ReadTrack> tracks = ReadTracks(image);
-  ASSERT_EQ(tracks.size(), 301u);
-  for (size_t c = 0; c < 300; ++c) {
+  ASSERT_EQ(tracks.size(), 256u);
+  for (size_t c = 0; c < 255; ++c) {
     SCOPED_TRACE(c);
-    const uint8_t cylinder = LowByte(static_cast<uint32_t>(c));
+    const auto cylinder = static_cast<uint8_t>(c);
     EXPECT_EQ(tracks[c].header.cylinder, cylinder);
     ASSERT_EQ(tracks[c].sectors.size(), 1u);
     EXPECT_EQ(tracks[c].sectors[0].cylinder, cylinder);
     const size_t block = ImageHeaderSize + c * (TrackHeaderSize + 13) + TrackHeaderSize + SectorHeaderSize;
     EXPECT_EQ(Slice(image, block, 7), (Bytes{0x05, 0x00, 0x01, 0x40, 0x00, cylinder, cylinder}));
   }
-  EXPECT_EQ(Slice(image, image.size() - 4, 4), (Bytes{0xFF, 43, 0x00, TrackCrc({1, 43, 0, 0})}));
+  EXPECT_EQ(Slice(image, image.size() - 4, 4), (Bytes{0xFF, 254, 0x00, TrackCrc({1, 254, 0, 0})}));
+}
+
+// A cylinder 255 is refused by readers and a sector 101 ends the image, so no layout holding
+// either is written; heads run to 254 at most. Without tracks there is no number to hold.
+TEST(WritePlainImage, OnlyLayoutsThatReadBack) {
+  const std::vector<std::pair<Geometry, bool>> cases = {
+      {{1, 255, 1, 0}, true},  {{1, 256, 1, 0}, false},  {{2, 300, 9, 2}, false},
+      {{1, 1, 100, 0}, true},  {{1, 1, 101, 0}, false},  {{1, 1, 255, 0}, false},
+      {{255, 1, 1, 0}, true},  {{0, 300, 101, 0}, true}, {{1, 0, 101, 0}, true},
+      {{1, 300, 0, 0}, false},
+  };
+  for (const auto& [g, readsBack] : cases) {
+    SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors);
+    const PlainImageLayout layout = Layout(g);
+    EXPECT_EQ(LayoutReadsBack(layout), readsBack);
+    const Bytes raw(static_cast<size_t>(RawImageSize(layout)), 0xE5);
+    EXPECT_EQ(WritePlainImage(layout, raw).has_value(), readsBack);
+  }
 }
 
 TEST(WritePlainImage, EveryTrackAndSectorInOrderWithTheirHeaders) {

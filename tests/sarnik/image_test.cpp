@@ -76,27 +76,27 @@ TEST(SarnikImage, PacksEachSectorOnItsOwn) {
   EXPECT_EQ(ReadFile(folder / "one.td0"), expected);
 }
 
-TEST(SarnikImage, CylinderFieldsWrapPast255) {
-  // 300 cylinders of one 128-byte sector, each filled with its cylinder's low byte.
-  const Geometry g{1, 300, 1, 0};
+TEST(SarnikImage, CylinderFieldsRunTo254) {
+  // 255 cylinders of one 128-byte sector, each filled with its cylinder's number.
+  const Geometry g{1, 255, 1, 0};
   TempDir folder;
   WriteFile(folder / "long.img", MakeRawImage(g, [](int c, int, int, int) { return static_cast<uint8_t>(c); }));
-  const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=300", "-n=1", "-s=128", "long.img"});
-  EXPECT_EQ(result.out, Expected(Report({"1", "300", "1", "128", "250", "5.25\" / 96 tpi disk in 48 tpi drive",
+  const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=255", "-n=1", "-s=128", "long.img"});
+  EXPECT_EQ(result.out, Expected(Report({"1", "255", "1", "128", "250", "5.25\" / 96 tpi disk in 48 tpi drive",
                                          "long.img", "long.td0"})));
   ASSERT_EQ(result.status, 0);
 
   const Bytes image = ReadFile(folder / "long.td0");
   const size_t track = 4 + 13;
-  ASSERT_EQ(image.size(), 12 + 300 * track + 4);
-  for (size_t c = 0; c < 300; ++c) {
+  ASSERT_EQ(image.size(), 12 + 255 * track + 4);
+  for (size_t c = 0; c < 255; ++c) {
     SCOPED_TRACE(c);
-    const uint8_t cylinder = static_cast<uint8_t>(c % 256);
+    const auto cylinder = static_cast<uint8_t>(c);
     EXPECT_EQ(image[12 + c * track + 1], cylinder);
     EXPECT_EQ(image[12 + c * track + 4], cylinder);
     EXPECT_EQ(Slice(image, 12 + c * track + 10, 7), (Bytes{0x05, 0x00, 0x01, 0x40, 0x00, cylinder, cylinder}));
   }
-  EXPECT_EQ(Slice(image, image.size() - 4, 4), (Bytes{0xFF, 43, 0x00, CrcByte(Bytes{0x01, 43, 0x00})}));
+  EXPECT_EQ(Slice(image, image.size() - 4, 4), (Bytes{0xFF, 254, 0x00, CrcByte(Bytes{0x01, 254, 0x00})}));
 }
 
 TEST(SarnikImage, ShowsUnknownDriveTypeAndDataRateAsNumbers) {

@@ -100,5 +100,45 @@ TEST(SarnikProgram, InputFailuresFollowTheReport) {
   }
 }
 
+// Cylinder 255 is refused by readers and sector 101 ends an image: such a geometry is refused
+// right after the report, before the input is even opened (there is none here), and so is nothing
+// else, heads up to 255 and geometries without any track included.
+TEST(SarnikProgram, AGeometryThatDoesNotReadBackIsRefusedBeforeTheInput) {
+  struct GeometryCase {
+    std::string heads, cylinders, sectors;
+    bool refused;
+  };
+  const std::vector<GeometryCase> cases = {
+      {"1", "256", "1", true},  {"2", "300", "9", true},  {"1", "1", "101", true}, {"1", "1", "255", true},
+      {"1", "255", "1", false}, {"1", "1", "100", false}, {"255", "1", "1", false}, {"0", "300", "101", false},
+      {"1", "-300", "101", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heads + "x" + c.cylinders + "x" + c.sectors);
+    TempDir folder;
+    const ProgramResult result = RunSarnik(folder, {"-h=" + c.heads, "-c=" + c.cylinders, "-n=" + c.sectors, "disk.img"});
+    const std::string after = c.refused ? "ОШИБКА: Такую геометрию нельзя записать в образ!\n" : "Не удалось открыть файл.\n";
+    EXPECT_EQ(result.out, Expected(Report({c.heads, c.cylinders, c.sectors, "128", "250",
+                                           "5.25\" / 96 tpi disk in 48 tpi drive", "disk.img", "disk.td0"}) +
+                                   after));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{});
+  }
+}
+
+// The size is measured before anything is read: a sparse file far larger than memory gets the size
+// message at once, where reading it first would run out of memory or take minutes.
+TEST(SarnikProgram, AWrongSizeIsFoundWithoutReadingTheFile) {
+  TempDir folder;
+  WriteFile(folder / "huge.img", std::string_view{});
+  std::filesystem::resize_file(folder / "huge.img", (uint64_t{64} << 30) + 1);
+  const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=9", "huge.img"});
+  EXPECT_EQ(result.out, Expected(Report({"1", "1", "9", "128", "250", "5.25\" / 96 tpi disk in 48 tpi drive",
+                                         "huge.img", "huge.td0"}) +
+                                 "\nОШИБКА: Размер образа (68719476737) не соответствует требуемому (1152)!"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"huge.img"});
+}
+
 }  // namespace
 }  // namespace td::test

@@ -1,6 +1,8 @@
 // sarnik's images read back: by pelvor to the same raw image, and against the reference image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 
 #include "ImageBuilder.h"
@@ -65,6 +67,45 @@ TEST(SarnikRoundTrip, PelvorGivesBackTheRawImage) {
       ASSERT_EQ(back.status, 0) << back.out << back.err;
       EXPECT_TRUE(ReadFile(folder / (name + ".back")) == raw);
     }
+  }
+}
+
+// A random geometry that sarnik accepts: up to 255 heads, 255 cylinders and 100 sectors of any
+// size, the raw image at most 1 MiB. The counts are drawn in a random order, each often at the
+// largest value that its limit and what is left of the size allow.
+Geometry RandomAcceptedGeometry(std::mt19937& random) {
+  auto uniform = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const auto sizeCode = static_cast<uint8_t>(uniform(0, 5));
+  int sectorsLeft = (1 << 20) / (128 << sizeCode);
+  std::array<int, 3> counts{255, 255, 100};  // heads, cylinders, sectors
+  std::array<size_t, 3> order{0, 1, 2};
+  std::shuffle(order.begin(), order.end(), random);
+  for (size_t i : order) {
+    const int most = std::min(counts[i], sectorsLeft);
+    counts[i] = uniform(0, 2) == 0 ? most : uniform(1, most);
+    sectorsLeft /= counts[i];
+  }
+  return {counts[0], counts[1], counts[2], sizeCode};
+}
+
+TEST(SarnikRoundTrip, EveryAcceptedGeometryReadsBack) {
+  std::mt19937 random(20261222);
+  const std::vector<Content> contents = Contents();
+  TempDir folder;
+  for (int run = 0; run < 24; ++run) {
+    const Geometry g = RandomAcceptedGeometry(random);
+    const Content& content = contents[static_cast<size_t>(run) % contents.size()];
+    SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x"
+                                      << g.sectorSize() << " " << content.label);
+    const std::string name = "disk" + std::to_string(run);
+    const Bytes raw = MakeRawImage(g, content.fill);
+    WriteFile(folder / (name + ".img"), raw);
+    std::vector<std::string> args = GeometryOptions(g);
+    args.insert(args.end(), {name + ".img", name + ".td0"});
+    ASSERT_EQ(RunSarnik(folder, args).status, 0);
+    const ProgramResult back = RunProgram("pelvor", {{name + ".td0", name + ".back"}, std::nullopt, folder.path(), {}});
+    ASSERT_EQ(back.status, 0) << back.out << back.err;
+    EXPECT_TRUE(ReadFile(folder / (name + ".back")) == raw);
   }
 }
 
