@@ -1,6 +1,7 @@
 // The older advanced-compression decoder. Each table entry is stored as its prefix entry and
-// last byte, so the table has a fixed size; a code's string is assembled back to front by
-// following the prefixes. Every index stays inside its array: a code has 12 bits and is checked
+// last byte, so the table has a fixed size; a code's string is written back to front into the
+// output buffer by following the prefixes, and the buffer goes to the sink whenever the next
+// string might not fit. Every index stays inside its array: a code has 12 bits and is checked
 // against the next free entry, and entry n (256 and up) is at most n - 254 bytes long.
 #include "tdlzw.h"
 
@@ -22,9 +23,10 @@ struct LzwEntry {
 
 struct LzwState {
   std::array<LzwEntry, LzwTableSize> table{};
-  std::array<uint8_t, LzwMaxStringLength> string{};
   std::array<uint8_t, LzwMaxBlockBytes> block{};
-  int32_t count = 0;  // bytes handed to the sink
+  std::array<uint8_t, LzwSinkPiece> output{};
+  size_t outputLength = 0;  // bytes of `output` not yet handed to the sink
+  int32_t count = 0;        // bytes decoded
 };
 
 // Fills `buffer` from the source as far as it delivers; returns the number of bytes read.
@@ -51,16 +53,24 @@ unsigned CodeAt(std::span<const uint8_t> bytes, int index) {
   return bytes[base + 1] >> 4 | static_cast<unsigned>(bytes[base + 2]) << 4;
 }
 
-// Hands the string of `code` to the sink; false when it would take the output past the limit.
+void Flush(LzwState& state, ByteSink sink) {
+  if (state.outputLength == 0) return;
+  uint16_t taken = 0;
+  sink(state.output.data(), static_cast<uint16_t>(state.outputLength), taken);
+  state.outputLength = 0;
+}
+
+// Appends the string of `code` to the output; false when it would take the output past the limit.
 bool Emit(LzwState& state, unsigned code, ByteSink sink) {
   const uint16_t length = state.table[code].length;
   if (length > LzwOutputLimit - state.count) return false;
+  if (state.outputLength + length > state.output.size()) Flush(state, sink);
+  uint8_t* const string = state.output.data() + state.outputLength;
   for (size_t k = length; k-- > 0;) {
-    state.string[k] = state.table[code].last;
+    string[k] = state.table[code].last;
     code = state.table[code].prefix;
   }
-  uint16_t taken = 0;
-  sink(state.string.data(), length, taken);
+  state.outputLength += length;
   state.count += length;
   return true;
 }
@@ -105,6 +115,7 @@ int32_t LzwDecode(ByteSource source, ByteSink sink) {
     const int codes = std::min(static_cast<int>(blockWord / 3), CompleteCodes(got));
     if (!DecodeBlock(*state, bytes.first(got), codes, sink) || got < bytes.size()) break;
   }
+  Flush(*state, sink);
   return state->count;
 }
 

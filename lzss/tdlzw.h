@@ -17,14 +17,15 @@ inline constexpr int LzwMaxStringLength = LzwTableSize - LzwFirstFreeEntry + 1;
 // A block word W = 3 x the block's code count fits 16 bits; (W + 1) / 2 code bytes follow it.
 inline constexpr int LzwMaxBlockCodes = 0xFFFF / 3;
 inline constexpr int LzwMaxBlockBytes = (3 * LzwMaxBlockCodes + 1) / 2;
+// The decoded bytes go to the sink in pieces of at most this many bytes.
+inline constexpr int LzwSinkPiece = 8192;
 // The output ends before it would pass this many bytes: no plain image that the format's 32-bit
 // sizes describe is longer, and the margin keeps the image header and the output buffer's
 // growth step below 2^31 too.
 inline constexpr int32_t LzwOutputLimit = INT32_MAX - 0xFFFF;
 
-// Decodes the blocks read from `source` until it runs out, handing the string of each code to
-// `sink` in one call (at most LzwMaxStringLength bytes), and returns the number of bytes handed
-// over. A malformed stream ends the decoding where it stands, keeping what came before: a block
+// Decodes the blocks read from `source` until it runs out, handing the decoded bytes to `sink`
+// in pieces of at most LzwSinkPiece bytes, and returns the number of bytes handed over. A malformed stream ends the decoding where it stands, keeping what came before: a block
 // word that is cut or not a multiple of 3, a code above the next free entry (or a first code
 // above 255), a code whose bytes the source cannot deliver, or a string that would take the
 // output past LzwOutputLimit.

@@ -2,6 +2,7 @@
 // malformed streams and the output bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string_view>
 
@@ -112,6 +113,7 @@ struct CountingStream {
   std::span<const uint8_t> input;
   size_t position = 0;
   int64_t received = 0;
+  uint16_t largestPiece = 0;
 };
 CountingStream counting;
 
@@ -123,10 +125,11 @@ void CountingSource(uint8_t* buffer, uint16_t wanted, uint16_t& got) {
 
 void CountingSink(const uint8_t*, uint16_t count, uint16_t& taken) {
   counting.received += count;
+  counting.largestPiece = std::max(counting.largestPiece, count);
   taken = count;
 }
 
-TEST(LzwDecode, OutputStopsBeforeTwoGibibytes) {
+TEST(LzwDecode, OutputStopsBeforeTwoGibibytesInPiecesTheSinkTakes) {
   // Each block grows the longest strings (codes 256, 257, ... each the next free entry), then
   // repeats the longest: about 76 MB from 32 KB, so the 29th block passes 2^31 bytes and the
   // 30th is never read.
@@ -143,6 +146,7 @@ TEST(LzwDecode, OutputStopsBeforeTwoGibibytes) {
   EXPECT_LE(count, LzwOutputLimit);
   EXPECT_GT(count, LzwOutputLimit - LzwMaxStringLength);
   EXPECT_EQ(counting.position, 29 * block.size());
+  EXPECT_LE(counting.largestPiece, LzwSinkPiece);  // what the plain buffer's growth step covers
 }
 
 }  // namespace
