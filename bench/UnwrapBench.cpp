@@ -9,9 +9,9 @@ namespace td::bench {
 namespace {
 
 void BM_UnwrapPackedImage(benchmark::State& bench, const std::string& file) {
-  const auto packed = ReadCorpusFile("adv/" + file);
+  const auto packed = ReadCorpusFile(file);
   if (packed.size() < ImageHeaderSize) {
-    bench.SkipWithError(("corpus file missing: " + CorpusFile("adv/" + file).string()).c_str());
+    bench.SkipWithError(("corpus file missing: " + CorpusFile(file).string()).c_str());
     return;
   }
   size_t plainSize = 0;
@@ -29,9 +29,12 @@ void BM_UnwrapPackedImage(benchmark::State& bench, const std::string& file) {
   bench.counters["output"] = static_cast<double>(plainSize);
 }
 
-BENCHMARK_CAPTURE(BM_UnwrapPackedImage, fd144, std::string("fd144.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_UnwrapPackedImage, Transylvania, std::string("Transylvania.td0"))
+BENCHMARK_CAPTURE(BM_UnwrapPackedImage, fd144, std::string("adv/fd144.td0"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UnwrapPackedImage, Transylvania, std::string("adv/Transylvania.td0"))
     ->Unit(benchmark::kMillisecond);
+// The same disk with LZHUF (TeleDisk 2.15) and with the older LZW blocks (TeleDisk 1.05).
+BENCHMARK_CAPTURE(BM_UnwrapPackedImage, td215, std::string("adv/td215.td0"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UnwrapPackedImage, td105, std::string("old/td105.td0"))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace td::bench
