@@ -35,19 +35,31 @@ inline void ReadPacked(UnwrapState& state, uint8_t* buffer, uint16_t wanted, uin
   state.readPosition += got;
 }
 
-// The capacity steps by 8192; the storage below it grows geometrically so that a large image
-// is not copied at every step.
-void GrowPlainBuffer(UnwrapState& state) {
-  state.plainCapacity += PlainGrowthStep;
+// Grows the plain buffer's capacity in steps of 8192 until `count` more bytes fit; the storage
+// below it grows geometrically so that a large image is not copied at every step. A capacity
+// past the limit is not granted: the plain image ends at its length (capacity and limit close
+// there, so nothing more is appended) and the source delivers nothing more, so the decoding
+// ends as at the end of the stream.
+bool GrowPlainBuffer(UnwrapState& state, uint16_t count) {
+  const int64_t needed = int64_t{state.plainLength} + count;
+  int64_t capacity = state.plainCapacity;
+  while (capacity < needed) capacity += PlainGrowthStep;
+  if (capacity > state.plainLimit) {
+    state.plainCapacity = state.plainLimit = state.plainLength;
+    state.packedBuffer = state.packedBuffer.first(static_cast<size_t>(state.readPosition));
+    return false;
+  }
+  state.plainCapacity = static_cast<int32_t>(capacity);
   auto& plain = state.plainBuffer;
-  const size_t wanted = static_cast<size_t>(state.plainCapacity);
+  const size_t wanted = static_cast<size_t>(capacity);
   if (plain.capacity() < wanted) plain.reserve(std::max(wanted, plain.capacity() * 2));
   plain.resize(wanted);
+  return true;
 }
 
 inline void AppendPlain(UnwrapState& state, const uint8_t* bytes, uint16_t count, uint16_t& taken) {
   taken = count;
-  if (state.plainLength + count > state.plainCapacity) GrowPlainBuffer(state);
+  if (int64_t{state.plainLength} + count > state.plainCapacity && !GrowPlainBuffer(state, count)) return;
   std::memcpy(state.plainBuffer.data() + state.plainLength, bytes, count);
   state.plainLength += count;
 }

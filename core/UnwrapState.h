@@ -11,6 +11,9 @@
 namespace td {
 
 constexpr int32_t PlainGrowthStep = 8192;
+// The longest plain image: the last capacity step below 2^31. The format's 32-bit offsets and
+// sizes describe nothing longer, so a stream that decodes further is taken as ending there.
+constexpr int32_t MaxPlainLength = INT32_MAX - PlainGrowthStep + 1;
 
 struct UnwrapState {
   std::span<const uint8_t> packedBuffer;  // the whole packed file
@@ -18,6 +21,7 @@ struct UnwrapState {
   std::vector<uint8_t> plainBuffer;       // the plain image being built
   int32_t plainCapacity = 0;              // grows in steps of PlainGrowthStep
   int32_t plainLength = 0;                // bytes of plainBuffer in use
+  int32_t plainLimit = MaxPlainLength;    // the capacity never passes it; tests set it lower
 };
 
 UnwrapState& CurrentUnwrapState();

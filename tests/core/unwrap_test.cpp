@@ -141,6 +141,53 @@ TEST(Unwrap, PlainBufferGrowsInStepsOf8192) {
   state = UnwrapState{};
 }
 
+TEST(Unwrap, AnAppendLongerThanOneStepGrowsUntilItFits) {
+  UnwrapState& state = CurrentUnwrapState();
+  state.plainBuffer.assign(8192, 0);
+  state.plainCapacity = 8192;
+  state.plainLength = 12;
+  const Bytes bytes(20000, 0x5A);
+  uint16_t taken = 0;
+  AppendPlainBytes(bytes.data(), 20000, taken);
+  EXPECT_EQ(taken, 20000);
+  EXPECT_EQ(state.plainCapacity, 24576);
+  EXPECT_EQ(state.plainLength, 20012);
+  EXPECT_EQ(state.plainBuffer[20011], 0x5A);
+  state = UnwrapState{};
+}
+
+// A stream that decodes past the longest plain image ends there as if the file had ended; here
+// the limit is three steps instead of the 2^31 - 8192 bytes it has by default.
+TEST(Unwrap, AStreamEndsAtThePlainLimit) {
+  Bytes content(100000);
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>((i * 7919) >> 5);
+  const Bytes upToTheLimit = Concat(PlainHeader(), Bytes(content.begin(), content.begin() + 3 * 8192 - 12));
+  for (const Bytes& file : {Packed(LzhufEncode(content)), MakeLzwPackedImage(Concat(PlainHeader(), content))}) {
+    SCOPED_TRACE(int{file[4]});
+    CurrentUnwrapState().plainLimit = 3 * 8192;
+    const Bytes plain = Unwrapped(file);
+    EXPECT_EQ(CurrentUnwrapState().plainLimit, MaxPlainLength);  // set for one unwrapping only
+    ASSERT_LE(plain.size(), 3u * 8192);
+    EXPECT_TRUE(std::equal(plain.begin() + 12, plain.end(), content.begin()));
+    // The older decoder hands over pieces of bytes: the first one that does not fit ends the image.
+    if (file[4] >= FirstLzhufVersion) EXPECT_EQ(plain, upToTheLimit);
+    else EXPECT_GT(plain.size(), 3u * 8192 - LzwSinkPiece);
+  }
+}
+
+// Loading a stream cut by the limit gives what loading the plain image cut there gives.
+TEST(Unwrap, AnImageCutByThePlainLimitLoadsLikeACutFile) {
+  const Bytes plain = MakePlainImage({2, 10, 9, 2});
+  ImageInfo info, cutInfo;
+  Bytes raw, cutRaw;
+  CurrentUnwrapState().plainLimit = 4 * 8192;
+  const ImageError error = LoadImageBytes(MakePackedImage(plain), info, raw, LoadCheckCrc);
+  EXPECT_EQ(error, LoadImageBytes(Bytes(plain.begin(), plain.begin() + 4 * 8192), cutInfo, cutRaw, LoadCheckCrc));
+  EXPECT_NE(error, ImageOk);
+  EXPECT_EQ(info.imageSize, cutInfo.imageSize);
+  EXPECT_EQ(raw, cutRaw);
+}
+
 TEST(Unwrap, SourceNeverReadsPastThePackedFile) {
   const Bytes packed{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   UnwrapState& state = CurrentUnwrapState();
