@@ -71,8 +71,16 @@ ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
   WriteFile(inPath, run.input.value_or(""));
 
   std::vector<std::string> command = SplitPrefix(TD_TEST_COMMAND_PREFIX);
-  command.push_back(ProgramPath(program));
-  command.insert(command.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<std::pair<std::string, std::string>> environment = run.environment;
+  if (run.commandLine) {
+    if (!WindowsTarget) throw std::invalid_argument("a whole command line needs the Windows programs");
+    command.push_back(TD_LAUNCHER_PATH);
+    environment.emplace_back("TD_PROGRAM", ProgramPath(program));
+    environment.emplace_back("TD_COMMAND_LINE", *run.commandLine);
+  } else {
+    command.push_back(ProgramPath(program));
+    command.insert(command.end(), run.arguments.begin(), run.arguments.end());
+  }
   std::vector<char*> argv;
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -86,7 +94,7 @@ ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (!run.workDir.empty() && chdir(run.workDir.c_str()) != 0) _exit(126);
     setenv("LC_ALL", WindowsTarget ? "ru_RU.UTF-8" : "C.UTF-8", 1);
-    for (const auto& [name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execvp(argv[0], argv.data());
     _exit(127);
   }

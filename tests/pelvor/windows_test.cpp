@@ -1,0 +1,68 @@
+// What only the Windows pelvor shows: its command-line rule, names and comments in the OEM code
+// page, and the regional date. Each command line is handed over exactly as typed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ImageBuilder.h"
+#include "PelvorTexts.h"
+
+namespace td::test {
+namespace {
+
+const Geometry SmallDisk{1, 1, 2, 0};
+const ReportValues SmallReport{1, 1, 2, 128, 256, 0};
+
+ProgramResult RunCommandLine(const TempDir& dir, std::string commandLine, std::optional<std::string> input = {}) {
+  return RunProgram("pelvor", {.input = std::move(input), .workDir = dir.path(), .commandLine = std::move(commandLine)});
+}
+
+struct CommandLineCase {
+  const char* name;
+  std::string commandLine;
+  std::string input;   // the image as the program names it
+  std::string output;  // the raw image as the program names it
+};
+
+TEST(PelvorWindows, SplitsTheCommandLineByItsRule) {
+  const CommandLineCase cases[] = {
+      {"a quoted argument with blanks", "pelvor.exe \"my disk.td0\"", "my disk.td0", "my disk.dsk"},
+      {"quotes in the middle of words", "pelvor.exe my\" \"disk.td0 \"out\"put.img", "my disk.td0", "output.img"},
+      {"empty quoted arguments disappear", "pelvor.exe \"\" \"\"  disk.td0 \"\"", "disk.td0", "disk.dsk"},
+      {"a backslash before a quote is a folder's end", "pelvor.exe \"sub\\\"disk.td0", "sub\\disk.td0",
+       "sub\\disk.dsk"},
+      {"tabs and control characters separate", "pelvor.exe\tdisk.td0\x01out.img", "disk.td0", "out.img"},
+      {"a Cyrillic name is shown in the OEM code page", "pelvor.exe диск.td0", "диск.td0", "диск.dsk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    WriteFile(dir / HostName(c.input), MakePlainImage(SmallDisk));
+    const ProgramResult result = RunCommandLine(dir, c.commandLine);
+    EXPECT_EQ(result.out, Expected(InputLine(c.input) + ReportLines(SmallReport) + OutputLines(c.output)));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(ReadFile(dir / HostName(c.output)) == MakeRawImage(SmallDisk));
+  }
+}
+
+// The regional short date and long time of the Russian setting; the comment's code page 866
+// bytes (letters, box drawing, the numero sign) reach the console unconverted.
+TEST(PelvorWindows, CommentDateIsRegionalAndItsTextUnconverted) {
+  const std::string text = "\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\xCD\xBB \xFC" "1";
+  TempDir dir;
+  ImageBuilder image(1);
+  image.comment({0, static_cast<uint16_t>(text.size()), 126, 11, 22, 9, 5, 7},
+                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Bytes(128, 0xE5));
+  WriteFile(dir / "disk.td0", image.end().build());
+  const ProgramResult result = RunCommandLine(dir, "pelvor.exe disk.td0");
+  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, static_cast<unsigned>(text.size())}) +
+                                 "Дата комментария   = 22.12.2026 09:05:07\n\n") +
+                            text + Expected("\n") + Expected(OutputLines("disk.dsk")));
+  EXPECT_EQ(result.status, 0);
+}
+
+}  // namespace
+}  // namespace td::test

@@ -1,0 +1,62 @@
+// What only the Windows sarnik shows: option names lower-cased by the system's rule (Cyrillic
+// letters too), messages and the fatal report in the OEM code page, file names in its report
+// left in the ANSI code page. Each command line is handed over exactly as typed.
+#include <gtest/gtest.h>
+
+#include "ImageBuilder.h"
+#include "SarnikRun.h"
+
+namespace td::test {
+namespace {
+
+const std::string Drive0 = "5.25\" / 96 tpi disk in 48 tpi drive";
+
+struct WindowsCase {
+  const char* name;
+  std::string commandLine;
+  std::string out;  // as written once, converted by Expected
+  std::string err;
+  int status;
+};
+
+TEST(SarnikWindows, CommandLinesAsTyped) {
+  const WindowsCase cases[] = {
+      {"option names in capitals", "sarnik.exe -T=2 -HEADS=1 -Cylinders=1 -N=1 -SIZE=512 disk.img",
+       Report({"1", "1", "1", "512", "500", "5.25\" / 1.2M", "disk.img", "disk.td0"}), "", 0},
+      {"Cyrillic capitals are lowered too", "sarnik.exe -ЦИЛИНДРЫ= disk.img",
+       "Не указано значение параметра цилиндры\n", "", 1},
+      {"a Cyrillic letter is no Latin one", "sarnik.exe -С=80 disk.img", "Неизвестный параметр -С=80\n", "", 1},
+      {"a quoted value with blanks", "sarnik.exe -h=\" 1 \" -c=1 -n=1 -s=512 \"my disk.img\"",
+       Report({"1", "1", "1", "512", "250", Drive0, "my disk.img", "my disk.td0"}), "", 0},
+      {"a bad Cyrillic number in the fatal report", "sarnik.exe -h=два disk.img", "",
+       "Exception EConvertError in module sarnik.exe at 00000000.\n'два' is not a valid integer value.\n\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    WriteFile(folder / "disk.img", Bytes(512, 0xE5));
+    WriteFile(folder / "my disk.img", Bytes(512, 0xE5));
+    const ProgramResult result = RunProgram("sarnik", {.workDir = folder.path(), .commandLine = c.commandLine});
+    EXPECT_EQ(result.out, Expected(c.out));
+    EXPECT_EQ(result.err, Expected(c.err));
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
+// The report prints file names straight, in the ANSI code page in which the user typed them.
+TEST(SarnikWindows, ReportShowsFileNamesInTheAnsiCodePage) {
+  TempDir folder;
+  WriteFile(folder / "диск.img", Bytes(128, 0xE5));
+  const ProgramResult result =
+      RunProgram("sarnik", {.workDir = folder.path(), .commandLine = "sarnik.exe -h=1 -c=1 -n=1 диск.img"});
+  const std::string report = Expected(Report({"1", "1", "1", "128", "250", Drive0, "@", "@"}));
+  const size_t input = report.find('@'), output = report.find('@', input + 1);
+  const std::string ansi = "\xE4\xE8\xF1\xEA";  // "диск" in code page 1251
+  EXPECT_EQ(result.out, report.substr(0, input) + ansi + ".img" + report.substr(input + 1, output - input - 1) +
+                            ansi + ".td0" + report.substr(output + 1));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ReadFile(folder / "диск.td0").size(), 12 + 4 + 13 + 4);
+}
+
+}  // namespace
+}  // namespace td::test
