@@ -22,7 +22,7 @@ struct ProgramRun {
   std::vector<std::string> arguments{};
   std::optional<std::string> input{};     // standard input; none: an empty input
   std::filesystem::path workDir{};        // empty: the current folder
-  std::vector<std::pair<std::string, std::string>> environment{};  // extra variables (LC_ALL is C.UTF-8 unless set here)
+  std::vector<std::pair<std::string, std::string>> environment{};  // extra variables (LC_ALL is C.UTF-8, ru_RU.UTF-8 for Windows, unless set here)
   std::filesystem::path outputTo{};       // standard output goes here instead of being captured (e.g. /dev/full)
   // Windows only: the program's whole command line, its own name first, handed over exactly as
   // written (through the launcher of the Windows build) in place of `arguments`.
