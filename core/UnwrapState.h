@@ -24,6 +24,7 @@ struct UnwrapState {
   int32_t plainLimit = MaxPlainLength;    // the capacity never passes it; tests set it lower
 };
 
+// The shared state, for tests that need a limit too large to reach (plainLimit).
 UnwrapState& CurrentUnwrapState();
 
 // The unwrapping with `decode` called on the two adapters as plain function pointers, the way

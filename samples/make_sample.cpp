@@ -21,20 +21,12 @@ int main(int argc, char** argv) {
     return static_cast<uint8_t>(c);
   };
   const std::string text = std::string("Sample image") + '\0' + "made by make_sample" + '\0';
-  ImageBuilder image(2);
-  image.comment({0, static_cast<uint16_t>(text.size()), 126, 11, 21, 12, 30, 0},
-                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  td::test::Bytes data(static_cast<size_t>(geometry.sectorSize()));
-  for (int c = 0; c < geometry.cylinders; ++c) {
-    for (int h = 0; h < geometry.heads; ++h) {
-      image.track(9, static_cast<uint8_t>(c), static_cast<uint8_t>(h));
-      for (int s = 1; s <= 9; ++s) {
-        for (size_t i = 0; i < data.size(); ++i) data[i] = fill(c, h, s, int(i));
-        image.sector({static_cast<uint8_t>(c), static_cast<uint8_t>(h), static_cast<uint8_t>(s), 2, 0, 0}, data);
-      }
-    }
-  }
-  const auto bytes = image.end().build();
+  const auto bytes = ImageBuilder(2)
+                         .comment({0, static_cast<uint16_t>(text.size()), 126, 11, 21, 12, 30, 0},
+                                  std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+                         .tracks(geometry, fill)
+                         .end()
+                         .build();
   std::FILE* out = std::fopen(argv[1], "wb");
   if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", argv[1]);

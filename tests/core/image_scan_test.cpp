@@ -38,17 +38,6 @@ TEST(ScanImage, WholeDiskGeometryAndPlacement) {
   EXPECT_EQ(l.raw, MakeRawImage(g));
 }
 
-TEST(ScanImage, SectorsInAnyOrderLandInTheirSlots) {
-  ImageBuilder b(1);
-  b.track(2, 0, 0).sector(Sector(0, 0, 2, 0), Filled(128, 2)).sector(Sector(0, 0, 1, 0), Filled(128, 1));
-  b.track(2, 1, 0).sector(Sector(1, 0, 1, 0), Filled(128, 3)).sector(Sector(1, 0, 2, 0), Filled(128, 4));
-  Loaded l = Load(b.end().build());
-  ASSERT_EQ(l.result, ImageOk);
-  Bytes expected;
-  for (uint8_t v : {1, 2, 3, 4}) expected.insert(expected.end(), 128, v);
-  EXPECT_EQ(l.raw, expected);
-}
-
 TEST(ScanImage, CommentIsReadAndTracksFollowIt) {
   Bytes text(2000);
   for (size_t i = 0; i < text.size(); ++i) text[i] = uint8_t('a' + i % 26);
@@ -67,92 +56,110 @@ TEST(ScanImage, CommentIsReadAndTracksFollowIt) {
   EXPECT_EQ(l.raw, Filled(512, 7));
 }
 
-TEST(ScanImage, EmptyCommentWithFlagStillSkipsItsHeader) {
-  ImageBuilder b(1);
-  b.comment({0, 0, 80, 0, 1, 0, 0, 0}, {});
-  b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 7));
-  Loaded l = Load(b.end().build());
-  ASSERT_EQ(l.result, ImageOk);
-  EXPECT_EQ(l.info.commentLength, 0);
-  EXPECT_EQ(l.info.imageSize, 512u);
+// Runs of equal bytes, one after the other: the expected raw image slot by slot.
+Bytes Runs(std::initializer_list<std::pair<size_t, uint8_t>> runs) {
+  Bytes out;
+  for (const auto& [count, value] : runs) out.insert(out.end(), count, value);
+  return out;
 }
 
-TEST(ScanImage, GeometryRules) {
-  // Track 0 (4 sectors): sector 1 with data, sector 10 beyond the count (sets the size only), a sector
-  // without data (0x10) and one with size code 8. Track 1 head 1 has no sectors at all.
-  ImageBuilder b(2);
-  b.track(4, 0, 0)
-      .sector(Sector(0, 0, 1, 1), Filled(256, 1))
-      .sector(Sector(0, 0, 10, 2), Filled(512, 2))
-      .sector(Sector(0, 0, 2, 1, 0x10), {})
-      .sector(Sector(0, 0, 3, 8), {});
-  b.track(0, 1, 1);
-  Loaded l = Load(b.end().build(), 0);
-  ASSERT_EQ(l.result, ImageOk);
-  EXPECT_EQ(l.info.sectors, 1);
-  EXPECT_EQ(l.info.sectorSize, 512);  // the last sector with data wins
-  EXPECT_EQ(l.info.heads, 2);
-  EXPECT_EQ(l.info.cylinders, 2);
-  EXPECT_EQ(l.info.imageSize, 2u * 2 * 1 * 512);
-  // Sector 1 (256 bytes) fills the first half of its 512-byte slot; sector 10 is not placed.
-  Bytes expected(l.info.imageSize);
-  std::fill_n(expected.begin(), 256, uint8_t{1});
-  EXPECT_EQ(l.raw, expected);
+struct GeometryCase {
+  const char* name;
+  Bytes image;
+  uint8_t heads, cylinders, sectors;
+  uint16_t sectorSize;
+  Bytes raw;  // the whole raw image
+};
+
+std::vector<GeometryCase> GeometryCases() {
+  std::vector<GeometryCase> cases;
+  {
+    ImageBuilder b(1);
+    b.track(2, 0, 0).sector(Sector(0, 0, 2, 0), Filled(128, 2)).sector(Sector(0, 0, 1, 0), Filled(128, 1));
+    b.track(2, 1, 0).sector(Sector(1, 0, 1, 0), Filled(128, 3)).sector(Sector(1, 0, 2, 0), Filled(128, 4));
+    cases.push_back({"sectors_in_any_order_land_in_their_slots", b.end().build(), 1, 2, 2, 128,
+                     Runs({{128, 1}, {128, 2}, {128, 3}, {128, 4}})});
+  }
+  {
+    ImageBuilder b(1);
+    b.comment({0, 0, 80, 0, 1, 0, 0, 0}, {});
+    b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 7));
+    cases.push_back({"empty_comment_with_flag_still_skips_its_header", b.end().build(), 1, 1, 1, 512, Filled(512, 7)});
+  }
+  {
+    // Track 0 (4 sectors): sector 1 with data, sector 10 beyond the count (sets the size only), a
+    // sector without data (0x10) and one with size code 8. Track 1 head 1 has no sectors at all.
+    // Sector 1 (256 bytes) fills the first half of its 512-byte slot; sector 10 is not placed.
+    ImageBuilder b(2);
+    b.track(4, 0, 0)
+        .sector(Sector(0, 0, 1, 1), Filled(256, 1))
+        .sector(Sector(0, 0, 10, 2), Filled(512, 2))
+        .sector(Sector(0, 0, 2, 1, 0x10), {})
+        .sector(Sector(0, 0, 3, 8), {});
+    b.track(0, 1, 1);
+    cases.push_back({"last_sector_with_data_sets_the_size", b.end().build(), 2, 2, 1, 512,
+                     Runs({{256, 1}, {256 + 3 * 512, 0}})});
+  }
+  {
+    // The marked track: its sector before the mark is handled, the track counts for nothing.
+    ImageBuilder b(1);
+    b.track(2, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1)).sector(Sector(0, 0, 2), Filled(512, 2));
+    b.track(3, 5, 0).sector(Sector(5, 0, 3), Filled(512, 3)).sectorRaw(Sector(5, 0, 101), {});
+    b.track(2, 9, 0).sector(Sector(9, 0, 1), Filled(512, 9));
+    cases.push_back({"end_sector_mark_ends_the_scan", b.build(), 1, 1, 3, 512, Runs({{512, 1}, {512, 2}, {512, 0}})});
+  }
+  {
+    ImageBuilder b(1);
+    b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1));
+    b.track(1, 1, 1).sectorRaw(Sector(1, 1, 101), {});
+    cases.push_back({"track_starting_with_end_sector_counts_for_nothing", b.build(), 1, 1, 1, 512, Filled(512, 1)});
+  }
+  {
+    // An overscan track whose one sector says cylinder 39, head 1, sector 100.
+    ImageBuilder b(2);
+    b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1));
+    b.track(1, 40, 0).sector(Sector(39, 1, 100), Filled(512, 0xE5));
+    cases.push_back({"dummy_sector_with_foreign_id_is_skipped", b.end().build(), 1, 41, 1, 512,
+                     Runs({{512, 1}, {40 * 512, 0}})});
+  }
+  {
+    ImageBuilder b(1);
+    b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1));
+    cases.push_back({"no_end_record_ends_at_the_end_of_the_bytes", b.build(), 1, 1, 1, 512, Filled(512, 1)});
+    cases.push_back({"cut_track_header_ends_the_scan", b.bytes(Bytes{1, 0}).build(), 1, 1, 1, 512, Filled(512, 1)});
+  }
+  {
+    ImageBuilder b(1);
+    b.track(1, 0, 0).sector(Sector(0, 0, 1, 2, 0x20), {});
+    cases.push_back({"no_sector_with_data_gives_an_empty_image", b.end().build(), 1, 1, 0, 0, {}});
+  }
+  {
+    ImageBuilder b(1);
+    b.track(2, 0, 0).sector(Sector(0, 0, 1, 1), Filled(256, 1)).sector(Sector(0, 0, 2, 0), Filled(128, 2));
+    cases.push_back({"sector_larger_than_the_slot_is_cut_to_it", b.end().build(), 1, 1, 2, 128,
+                     Runs({{128, 1}, {128, 2}})});
+  }
+  {
+    ImageBuilder b(1);
+    b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1));
+    b.track(1, 1, 0).sector(Sector(1, 0, 0), Filled(512, 9));
+    cases.push_back({"sector_zero_is_not_placed", b.end().build(), 1, 2, 1, 512, Runs({{512, 1}, {512, 0}})});
+  }
+  return cases;
 }
 
-TEST(ScanImage, EndSectorMarkEndsTheScan) {
-  ImageBuilder b(1);
-  b.track(2, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1)).sector(Sector(0, 0, 2), Filled(512, 2));
-  // The marked track: its sector before the mark is handled, the track counts for nothing.
-  b.track(3, 5, 0).sector(Sector(5, 0, 3), Filled(512, 3)).sectorRaw(Sector(5, 0, 101), {});
-  b.track(2, 9, 0).sector(Sector(9, 0, 1), Filled(512, 9));
-  Loaded l = Load(b.build());
-  ASSERT_EQ(l.result, ImageOk);
-  EXPECT_EQ(l.info.cylinders, 1);
-  EXPECT_EQ(l.info.sectors, 3);
-  EXPECT_EQ(l.info.imageSize, 3u * 512);
-  Bytes expected = Filled(512, 1);
-  expected.insert(expected.end(), 512, 2);
-  expected.insert(expected.end(), 512, 0);
-  EXPECT_EQ(l.raw, expected);
-}
-
-TEST(ScanImage, TrackStartingWithEndSectorCountsForNothing) {
-  ImageBuilder b(1);
-  b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1));
-  b.track(1, 1, 1).sectorRaw(Sector(1, 1, 101), {});
-  Loaded l = Load(b.build());
-  ASSERT_EQ(l.result, ImageOk);
-  EXPECT_EQ(l.info.cylinders, 1);
-  EXPECT_EQ(l.info.heads, 1);
-}
-
-TEST(ScanImage, DummySectorWithForeignIdIsSkipped) {
-  // An overscan track whose one sector says cylinder 39, head 1, sector 100.
-  ImageBuilder b(2);
-  b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1));
-  b.track(1, 40, 0).sector(Sector(39, 1, 100), Filled(512, 0xE5));
-  Loaded l = Load(b.end().build());
-  ASSERT_EQ(l.result, ImageOk);
-  EXPECT_EQ(l.info.cylinders, 41);
-  EXPECT_EQ(l.info.sectors, 1);
-}
-
-TEST(ScanImage, NoEndRecordEndsAtTheEndOfTheBytes) {
-  ImageBuilder b(1);
-  b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1)).bytes(Bytes{1, 0});  // a cut track header
-  Loaded l = Load(b.build());
-  EXPECT_EQ(l.result, ImageOk);
-  EXPECT_EQ(l.info.imageSize, 512u);
-}
-
-TEST(ScanImage, NoSectorWithDataGivesAnEmptyImage) {
-  ImageBuilder b(1);
-  b.track(1, 0, 0).sector(Sector(0, 0, 1, 2, 0x20), {});
-  Loaded l = Load(b.end().build());
-  EXPECT_EQ(l.result, ImageOk);
-  EXPECT_EQ(l.info.sectorSize, 0);
-  EXPECT_EQ(l.info.imageSize, 0u);
+TEST(ScanImage, GeometryAndPlacement) {
+  for (const auto& c : GeometryCases()) {
+    SCOPED_TRACE(c.name);
+    const Loaded l = Load(c.image);
+    ASSERT_EQ(l.result, ImageOk);
+    EXPECT_EQ(l.info.heads, c.heads);
+    EXPECT_EQ(l.info.cylinders, c.cylinders);
+    EXPECT_EQ(l.info.sectors, c.sectors);
+    EXPECT_EQ(l.info.sectorSize, c.sectorSize);
+    EXPECT_EQ(l.info.imageSize, uint32_t{c.heads} * c.cylinders * c.sectors * c.sectorSize);
+    EXPECT_EQ(l.raw, c.raw);
+  }
 }
 
 TEST(ScanImage, SignaturesAndHeaderCrc) {
@@ -166,7 +173,7 @@ TEST(ScanImage, SignaturesAndHeaderCrc) {
   other[0] = 'X';
   EXPECT_EQ(ScanGeometry(other, info, 0), ImageBadSignature);
   Bytes badCrc = image;
-  badCrc[11] ^= 1;
+  badCrc[ImageHeaderSize - 1] ^= 1;  // the CRC's high byte
   EXPECT_EQ(ScanGeometry(badCrc, info, LoadCheckCrc), ImageBadCrc);
   EXPECT_EQ(ScanGeometry(badCrc, info, 0), ImageOk);
 }
@@ -187,14 +194,13 @@ std::vector<ErrorCase> ErrorCases() {
   };
   Bytes full = one().sector(Sector(0, 0, 1), data).end().build();
   Bytes trackCrc = ImageBuilder(1).track(1, 0, 0, 0x00).sector(Sector(0, 0, 1), data).end().build();
-  Bytes sectorCrc = full;
-  sectorCrc[12 + 4 + 5] ^= 0xFF;
+  Bytes sectorCrc = one().sector(Sector(0, 0, 1), data, std::nullopt, SectorCrc(data) ^ 0xFF).end().build();
   Bytes encoding3 = one().sector(Sector(0, 0, 1), data, Bytes{3, 1, 2}).end().build();
   Bytes runKind5 = one().sector(Sector(0, 0, 1), data, Bytes{2, 5, 1, 0}).end().build();
   Bytes mismatch = one().sector(Sector(0, 1, 1), data).end().build();
   Bytes cutSector = ImageBuilder(1).track(1, 0, 0).bytes(Bytes{0, 0, 1}).build();
   Bytes cutBlock = full;
-  cutBlock.resize(12 + 4 + 6 + 2 + 100);
+  cutBlock.resize(ImageHeaderSize + TrackHeaderSize + SectorHeaderSize + 2 + 100);
   Bytes cutLength = ImageBuilder(1).track(1, 0, 0).sectorRaw(Sector(0, 0, 1), Bytes{1}).build();
   Bytes cylinder255 = ImageBuilder(1).track(0, 255, 0).end().build();
   Bytes head255 = ImageBuilder(1).track(0, 0, 255).end().build();
@@ -230,28 +236,6 @@ TEST(ScanImage, Errors) {
   for (const auto& c : ErrorCases()) {
     EXPECT_EQ(Load(c.image, c.flags).result, c.result) << c.name;
   }
-}
-
-TEST(ScanImage, SectorLargerThanTheSlotIsCutToIt) {
-  ImageBuilder b(1);
-  b.track(2, 0, 0).sector(Sector(0, 0, 1, 1), Filled(256, 1)).sector(Sector(0, 0, 2, 0), Filled(128, 2));
-  Loaded l = Load(b.end().build());
-  ASSERT_EQ(l.result, ImageOk);
-  EXPECT_EQ(l.info.sectorSize, 128);
-  Bytes expected = Filled(128, 1);
-  expected.insert(expected.end(), 128, 2);
-  EXPECT_EQ(l.raw, expected);
-}
-
-TEST(ScanImage, SectorZeroIsNotPlaced) {
-  ImageBuilder b(1);
-  b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1));
-  b.track(1, 1, 0).sector(Sector(1, 0, 0), Filled(512, 9));
-  Loaded l = Load(b.end().build());
-  ASSERT_EQ(l.result, ImageOk);
-  Bytes expected = Filled(512, 1);
-  expected.insert(expected.end(), 512, 0);
-  EXPECT_EQ(l.raw, expected);
 }
 
 }  // namespace

@@ -122,23 +122,17 @@ TEST(Unwrap, RealImagesAgreeWithTheReferenceLoop) {
   }
 }
 
-TEST(Unwrap, PlainBufferGrowsInStepsOf8192) {
-  UnwrapState& state = CurrentUnwrapState();
-  state.plainBuffer.assign(8192, 0);
-  state.plainCapacity = 8192;
-  state.plainLength = 12;
-  const uint8_t byte = 0x5A;
-  uint16_t taken = 0;
-  std::vector<int32_t> capacities;
-  for (int n = 13; n <= 8192 * 3 + 1; ++n) {
-    AppendPlainBytes(&byte, 1, taken);
-    EXPECT_EQ(taken, 1);
-    if (n == 8192 || n == 8193 || n == 16385 || n == 24577) capacities.push_back(state.plainCapacity);
+// The plain buffer grows in steps of 8192 bytes: images ending just before, at and just after a
+// step come back whole and exactly as long as they are.
+TEST(Unwrap, PlainImagesAroundTheGrowthSteps) {
+  for (size_t plainSize : {8191u, 8192u, 8193u, 16384u, 16385u, 24577u}) {
+    SCOPED_TRACE(plainSize);
+    Bytes content(plainSize - ImageHeaderSize);
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 31 + (i >> 9));
+    const Bytes plain = Unwrapped(Packed(LzhufEncode(content)));
+    ASSERT_EQ(plain.size(), plainSize);
+    EXPECT_EQ(plain, Concat(PlainHeader(), content));
   }
-  EXPECT_EQ(capacities, (std::vector<int32_t>{8192, 16384, 24576, 32768}));
-  EXPECT_EQ(state.plainLength, 8192 * 3 + 1);
-  EXPECT_EQ(state.plainBuffer[8192 * 3], 0x5A);
-  state = UnwrapState{};
 }
 
 TEST(Unwrap, AnAppendLongerThanOneStepGrowsUntilItFits) {

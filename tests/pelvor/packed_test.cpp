@@ -9,23 +9,15 @@
 namespace td::test {
 namespace {
 
+// Every third sector is a formatted one, stored as a repeated pattern.
 Bytes WithComment(const Geometry& g) {
   const Bytes text{'D', 'i', 's', 'k', 0, 0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, 0};  // "Disk", "Привет" in code page 866
-  ImageBuilder image(static_cast<uint8_t>(g.heads));
-  image.comment({0, static_cast<uint16_t>(text.size()), 93, 5, 15, 12, 34, 56}, text);
-  Bytes data(static_cast<size_t>(g.sectorSize()));
-  for (int c = 0; c < g.cylinders; ++c)
-    for (int h = 0; h < g.heads; ++h) {
-      image.track(static_cast<uint8_t>(g.sectors), static_cast<uint8_t>(c), static_cast<uint8_t>(h));
-      for (int s = 1; s <= g.sectors; ++s) {
-        // Every third sector is a formatted one, stored as a repeated pattern.
-        const bool formatted = s % 3 == 0;
-        for (size_t i = 0; i < data.size(); ++i) data[i] = formatted ? 0xE5 : DefaultFill(c, h, s, int(i));
-        image.sector({uint8_t(c), uint8_t(h), uint8_t(s), g.sizeCode, 0, 0}, data,
-                     formatted ? std::optional(RepeatBlock(uint16_t(data.size() / 2), 0xE5, 0xE5)) : std::nullopt);
-      }
-    }
-  return image.end().build();
+  auto fill = [](int c, int h, int s, int i) { return s % 3 == 0 ? uint8_t{0xE5} : DefaultFill(c, h, s, i); };
+  return ImageBuilder(static_cast<uint8_t>(g.heads))
+      .comment({0, static_cast<uint16_t>(text.size()), 93, 5, 15, 12, 34, 56}, text)
+      .tracks(g, fill, Blocks::Packed)
+      .end()
+      .build();
 }
 
 TEST(PelvorPacked, ConvertsLikeThePlainImage) {

@@ -16,24 +16,24 @@ namespace {
 
 const std::string Usage = "Формат запуска: pelvor <входной_файл> [выходной файл]\n";
 
-// One track of one 128-byte sector, ready to be damaged by a test.
-Bytes OneSectorImage() {
-  Bytes data(128, 0x5A);
+// One track of one 128-byte sector; either CRC byte may be given instead of the right one, and
+// the block instead of the sector's raw block.
+struct OneSector {
+  std::optional<uint8_t> trackCrc{};
+  std::optional<uint8_t> sectorCrc{};
+  std::optional<Bytes> block{};
+  SectorHeader header{0, 0, 1, 0, 0, 0};
+};
+Bytes OneSectorImage(OneSector sector = {}) {
+  const Bytes data(128, 0x5A);
   ImageBuilder image(1);
-  image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, data);
+  image.track(1, 0, 0, sector.trackCrc).sector(sector.header, data, std::move(sector.block), sector.sectorCrc);
   return image.end().build();
 }
 
-Bytes Flipped(Bytes image, size_t offset) {
-  image.at(offset) ^= 0xFF;
+Bytes WithHeaderCrcFlipped(Bytes image) {
+  image.at(ImageHeaderSize - 2) ^= 0xFF;  // the CRC's low byte
   return image;
-}
-
-Bytes WithBlock(SectorHeader sector, Bytes block) {
-  Bytes data(128, 0x5A);
-  ImageBuilder image(1);
-  image.track(1, 0, 0).sector(sector, data, std::move(block));
-  return image.end().build();
 }
 
 TEST(PelvorRun, UsageWhenNoInputNameIsGiven) {
@@ -75,13 +75,13 @@ TEST(PelvorRun, EachLoadErrorHasItsMessageAndStatusOne) {
       {"empty file", Bytes{}, "Ошибка: Не удалось выделить буфер в памяти!"},
       {"not an image", Bytes{'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF}, Damaged},
       {"shorter than its header", Bytes{'T', 'D', 0, 0}, Damaged},
-      {"image header CRC", Flipped(OneSectorImage(), 10), BadCrc},
-      {"track header CRC", Flipped(OneSectorImage(), 12 + 3), BadCrc},
-      {"sector data CRC", Flipped(OneSectorImage(), 12 + 4 + 5), BadCrc},
-      {"sector of another cylinder", WithBlock({1, 0, 1, 0, 0, 0}, {EncodingRaw}),
+      {"image header CRC", WithHeaderCrcFlipped(OneSectorImage()), BadCrc},
+      {"track header CRC", OneSectorImage({.trackCrc = TrackCrc({1, 0, 0, 0}) ^ 0xFF}), BadCrc},
+      {"sector data CRC", OneSectorImage({.sectorCrc = SectorCrc(Bytes(128, 0x5A)) ^ 0xFF}), BadCrc},
+      {"sector of another cylinder", OneSectorImage({.block = Bytes{EncodingRaw}, .header = {1, 0, 1, 0, 0, 0}}),
        "Ошибка: Заголовок сектора содержит неверные данные!"},
-      {"encoding 3", WithBlock({0, 0, 1, 0, 0, 0}, {3, 0, 0, 0, 0}), BadData},
-      {"run kind 5", WithBlock({0, 0, 1, 0, 0, 0}, {EncodingRuns, 5, 1, 0, 0}), BadData},
+      {"encoding 3", OneSectorImage({.block = Bytes{3, 0, 0, 0, 0}}), BadData},
+      {"run kind 5", OneSectorImage({.block = Bytes{EncodingRuns, 5, 1, 0, 0}}), BadData},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
