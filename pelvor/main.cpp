@@ -35,7 +35,7 @@ bool MayWrite(const std::string& outputName) {
 }
 
 int PelvorMain(const std::vector<std::string>& arguments) {
-  if (arguments.empty() || arguments[0].empty()) {
+  if (arguments.empty()) {
     WriteOemLine("Формат запуска: pelvor <входной_файл> [выходной файл]");
     return ExitDone;
   }
@@ -52,9 +52,8 @@ int PelvorMain(const std::vector<std::string>& arguments) {
   pelvor::WriteReport(info);
   pelvor::WriteComment(info);
 
-  const std::string outputName = arguments.size() > 1 && !arguments[1].empty()
-                                     ? arguments[1]
-                                     : ReplaceExtension(inputName, ".dsk", platform::FolderSeparators());
+  const std::string outputName =
+      arguments.size() > 1 ? arguments[1] : ReplaceExtension(inputName, ".dsk", platform::FolderSeparators());
   WriteLineEnd();
   WriteNameLine("Образ              = ", outputName);
   WriteLineEnd();

@@ -1,8 +1,6 @@
 // Writing a raw image as a plain image: the exact records, and reading them back.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "ByteIo.h"
 #include "ImageBuilder.h"
 #include "TeleDisk10.h"
@@ -11,16 +9,7 @@ namespace td::test {
 namespace {
 
 PlainImageLayout Layout(const Geometry& g, uint8_t driveType = 4, uint8_t dataRate = 2) {
-  PlainImageLayout layout;
-  layout.header.signature = PlainSignature;
-  layout.header.version = ImageVersion;
-  layout.header.driveType = driveType;
-  layout.header.dataRate = dataRate;
-  layout.header.sides = static_cast<uint8_t>(g.heads);
-  layout.cylinders = g.cylinders;
-  layout.sectorCount = static_cast<uint8_t>(g.sectors);
-  layout.sizeCode = g.sizeCode;
-  return layout;
+  return LayoutOf(g, driveType, dataRate);
 }
 
 Bytes Written(const PlainImageLayout& layout, const Bytes& raw) {
@@ -179,24 +168,24 @@ TEST(WritePlainImage, EveryTrackAndSectorInOrderWithTheirHeaders) {
   EXPECT_EQ(ToBytes(tracks[6].header), (std::array<uint8_t, 4>{0xFF, 2, 1, TrackCrc({5, 2, 1, 0})}));
 }
 
-// Each sector one byte value, its own two-byte pattern, random bytes, or a mix of both.
 TEST(WritePlainImage, ReadsBackToTheSameRawImage) {
-  std::mt19937 random(20240611);
-  auto noise = [&random](int, int, int, int) { return static_cast<uint8_t>(random()); };
-  const std::vector<std::pair<const char*, SectorFill>> contents = {
-      {"one byte", [](int, int, int, int) { return uint8_t{0xF6}; }},
-      {"two-byte patterns",
-       [](int c, int h, int s, int i) { return static_cast<uint8_t>(i % 2 == 0 ? c + s : 0x80 + h * 16 + s); }},
-      {"random", noise},
-      {"mixed", [&](int c, int h, int s, int i) { return s % 2 == 0 ? noise(c, h, s, i) : uint8_t(h + i % 2); }},
+  const Geometry geometries[] = {
+      {1, 40, 8, 2},   // 160K
+      {2, 40, 9, 2},   // 360K
+      {2, 80, 15, 2},  // 1.2M
+      {2, 80, 18, 2},  // 1.44M
+      {2, 80, 36, 2},  // 2.88M
+      {2, 83, 18, 1},  // overscan, 256-byte sectors
+      {1, 83, 9, 0},   // 128-byte sectors
+      {2, 40, 8, 3},   // 1024-byte sectors
+      {1, 40, 9, 4},   // 2048-byte sectors
+      {2, 40, 1, 5},   // 4096-byte sectors
   };
-  const Geometry geometries[] = {{1, 40, 8, 2}, {2, 80, 18, 2}, {2, 83, 18, 1}, {1, 83, 9, 0},
-                                 {2, 40, 8, 3}, {1, 40, 9, 4}, {2, 40, 1, 5}};
   for (const Geometry& g : geometries) {
-    for (const auto& [label, fill] : contents) {
+    for (const DiskContent& content : DiskContents()) {
       SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x"
-                                        << g.sectorSize() << " " << label);
-      const Bytes raw = MakeRawImage(g, fill);
+                                        << g.sectorSize() << " " << content.label);
+      const Bytes raw = MakeRawImage(g, content.fill);
       ImageInfo info;
       Bytes back;
       ASSERT_EQ(LoadImageBytes(Written(Layout(g), raw), info, back, LoadCheckCrc), ImageOk);

@@ -20,9 +20,8 @@ struct NameCase {
 
 TEST(PelvorNames, OutputNameIsTheSecondArgumentOrTheInputNameWithDsk) {
   const NameCase cases[] = {
+      // The names themselves are derived by ReplaceExtension, tested with all its cases in the core.
       {"disk.td0", {"disk.td0"}, "disk.dsk"},
-      {"disk", {"disk"}, "disk.dsk"},
-      {"disk.v1.td0", {"disk.v1.td0"}, "disk.v1.dsk"},
       {"dir.v1/disk", {"dir.v1/disk"}, "dir.v1/disk.dsk"},
       {"disk.td0", {"disk.td0", "out.img"}, "out.img"},
       {"disk.td0", {"disk.td0", "", "out.img"}, "out.img"},  // empty arguments are dropped

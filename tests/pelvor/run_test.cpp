@@ -1,15 +1,10 @@
 // pelvor runs from start to end: usage, the report, load errors, failed saves, exit statuses.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "ImageBuilder.h"
 #include "PelvorTexts.h"
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace td::test {
 namespace {

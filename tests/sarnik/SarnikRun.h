@@ -13,6 +13,10 @@ inline ProgramResult RunSarnik(const TempDir& folder, std::vector<std::string> a
   return RunProgram("sarnik", {std::move(arguments), std::nullopt, folder.path(), {}});
 }
 
+// The drive type names the report shows for the default type 0 and for type 4.
+inline const std::string DefaultDrive = "5.25\" / 96 tpi disk in 48 tpi drive";
+inline const std::string Drive144 = "3.5\" / 1.44M";
+
 struct ReportValues {
   std::string sides, cylinders, sectors, sectorSize, density, drive, input, output;
 };
@@ -28,6 +32,11 @@ inline std::string Report(const ReportValues& v) {
          "Входной файл      = " + v.input + "\n" +
          "Выходной файл     = " + v.output + "\n" +
          "Версия формата    = $15\n";
+}
+
+// The report of a run with -h=1 -c=1 -n=1 and the default drive, sector size and data rate.
+inline std::string OneSectorReport(const std::string& input, const std::string& output) {
+  return Report({"1", "1", "1", "128", "250", DefaultDrive, input, output});
 }
 
 }  // namespace td::test

@@ -92,7 +92,7 @@ TEST(SarnikProgram, InputFailuresFollowTheReport) {
     if (c.inputSize) WriteFile(folder / "disk.img", std::vector<uint8_t>(*c.inputSize, 0xE5));
     const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=" + c.cylinders, "-n=9", "disk.img"});
     EXPECT_EQ(result.out, Expected(Report({"1", c.cylinders, "9", "128", "250",
-                                           "5.25\" / 96 tpi disk in 48 tpi drive", "disk.img", "disk.td0"}) +
+                                           DefaultDrive, "disk.img", "disk.td0"}) +
                                    c.after));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);

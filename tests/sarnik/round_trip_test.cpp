@@ -16,43 +16,18 @@ std::vector<std::string> GeometryOptions(const Geometry& g) {
           "-s=" + std::to_string(g.sectorSize())};
 }
 
-struct Content {
-  const char* label;
-  SectorFill fill;
-};
-
-// Each sector one byte value; each sector its own two-byte pattern; random bytes; and a mix in
-// which sectors alternate between a pattern and random bytes.
-std::vector<Content> Contents() {
-  auto random = std::make_shared<std::mt19937>(20240611);
-  auto noise = [random](int, int, int, int) { return static_cast<uint8_t>((*random)()); };
-  return {
-      {"one byte", [](int, int, int, int) { return uint8_t{0xF6}; }},
-      {"two-byte patterns",
-       [](int c, int h, int s, int i) { return static_cast<uint8_t>(i % 2 == 0 ? c + s : 0x80 + h * 16 + s); }},
-      {"random", noise},
-      {"mixed", [noise](int c, int h, int s, int i) { return s % 2 == 0 ? noise(c, h, s, i) : uint8_t(h + i % 2); }},
-  };
-}
-
 TEST(SarnikRoundTrip, PelvorGivesBackTheRawImage) {
+  // Every geometry is read back without a process in the core's writer tests; here the two
+  // programs meet on a common disk and on the largest sectors.
   const std::vector<Geometry> geometries = {
-      {1, 40, 8, 2},   // 160K
-      {2, 40, 9, 2},   // 360K
-      {2, 80, 15, 2},  // 1.2M
-      {2, 80, 18, 2},  // 1.44M
-      {2, 80, 36, 2},  // 2.88M
-      {2, 83, 18, 1},  // overscan, 256-byte sectors
-      {1, 83, 9, 0},   // 128-byte sectors
-      {2, 40, 8, 3},   // 1024-byte sectors
-      {1, 40, 9, 4},   // 2048-byte sectors
-      {2, 40, 1, 5},   // 4096-byte sectors
+      {2, 40, 9, 2},  // 360K
+      {2, 40, 1, 5},  // 4096-byte sectors
   };
-  const std::vector<Content> contents = Contents();
+  const std::vector<DiskContent> contents = DiskContents();
   TempDir folder;
   int run = 0;
   for (const Geometry& g : geometries) {
-    for (const Content& content : contents) {
+    for (const DiskContent& content : contents) {
       SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x"
                                         << g.sectorSize() << " " << content.label);
       // Fresh names every time, so pelvor never finds an output to ask about.

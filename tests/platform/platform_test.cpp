@@ -1,10 +1,9 @@
-// The pure functions of the platform layer and the default output names of both programs.
+// The pure functions of the platform layer: command-line splitting, printable names, comment text.
 #include <gtest/gtest.h>
 
 #include <clocale>
 
 #include "DosCodePage.h"
-#include "FileNames.h"
 #include "Platform.h"
 
 #ifndef _WIN32
@@ -106,36 +105,6 @@ TEST(Cp866, UpperHalfMatchesTheSystemConverter) {
   iconv_close(cd);
 }
 #endif
-
-TEST(ReplaceExtension, DefaultNamesOfBothPrograms) {
-  const struct {
-    const char* name;
-    const char* extension;
-    const char* result;
-  } cases[] = {
-      {"disk.td0", ".dsk", "disk.dsk"},
-      {"disk", ".dsk", "disk.dsk"},
-      {"disk.", ".dsk", "disk.dsk"},
-      {"disk.tar.td0", ".dsk", "disk.tar.dsk"},
-      {"dir.v1/disk", ".dsk", "dir.v1/disk.dsk"},
-      {"dir.v1/disk.td0", ".dsk", "dir.v1/disk.dsk"},
-      {"a.b\\disk", ".dsk", "a.b\\disk.dsk"},
-      {"C:disk", ".dsk", "C:disk.dsk"},
-      {"C:.td0", ".dsk", "C:.dsk"},
-      {"/home/u/.td0", ".dsk", "/home/u/.dsk"},
-      {"disk.img", ".td0", "disk.td0"},
-      {"disk", ".td0", "disk.td0"},
-      {"disk.", ".td0", "disk.td0"},
-      {"a.b\\disk", ".td0", "a.b\\disk.td0"},
-      {"C:disk", ".td0", "C:disk.td0"},
-      {"disk.td0", ".td0", "disk.td0"},
-      {"dir.v1/disk", ".td0", "dir.v1/disk.td0"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(ReplaceExtension(c.name, c.extension, FolderSeparators()), c.result);
-  }
-}
 
 }  // namespace
 }  // namespace td::platform
