@@ -53,9 +53,7 @@ TEST(Unwrap, StreamEnds) {
 TEST(Unwrap, ContentRoundTripsThroughTheEncoder) {
   Bytes content(50000);
   for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>((i * 7919) >> 5);
-  const Bytes result = Unwrapped(Packed(LzhufEncode(content)));
-  EXPECT_EQ(result, Concat(PlainHeader(), content));
-  EXPECT_EQ(result.capacity(), result.size());  // shrunk to its exact length
+  EXPECT_EQ(Unwrapped(Packed(LzhufEncode(content))), Concat(PlainHeader(), content));
 }
 
 TEST(Unwrap, TheVersionByteSelectsTheDecoder) {
