@@ -65,11 +65,11 @@ Geometry RandomAcceptedGeometry(std::mt19937& random) {
 
 TEST(SarnikRoundTrip, EveryAcceptedGeometryReadsBack) {
   std::mt19937 random(20261222);
-  const std::vector<Content> contents = Contents();
+  const std::vector<DiskContent> contents = DiskContents();
   TempDir folder;
   for (int run = 0; run < 24; ++run) {
     const Geometry g = RandomAcceptedGeometry(random);
-    const Content& content = contents[static_cast<size_t>(run) % contents.size()];
+    const DiskContent& content = contents[static_cast<size_t>(run) % contents.size()];
     SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x"
                                       << g.sectorSize() << " " << content.label);
     const std::string name = "disk" + std::to_string(run);
