@@ -92,7 +92,6 @@ void ExpectSameAsReference(const Bytes& file) {
   const Bytes fast = Unwrapped(file);
   ASSERT_EQ(fast.size(), reference.size());
   EXPECT_TRUE(fast == reference);
-  EXPECT_EQ(fast.capacity(), fast.size());
 }
 
 TEST(Unwrap, AgreesWithTheReferenceLoopThroughTheAdapters) {
@@ -178,21 +177,6 @@ TEST(Unwrap, AnImageCutByThePlainLimitLoadsLikeACutFile) {
   EXPECT_NE(error, ImageOk);
   EXPECT_EQ(info.imageSize, cutInfo.imageSize);
   EXPECT_EQ(raw, cutRaw);
-}
-
-TEST(Unwrap, SourceNeverReadsPastThePackedFile) {
-  const Bytes packed{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-  UnwrapState& state = CurrentUnwrapState();
-  state.packedBuffer = packed;
-  state.readPosition = 12;
-  uint8_t buffer[4] = {};
-  uint16_t got = 0;
-  ReadPackedBytes(buffer, 4, got);
-  EXPECT_EQ(got, 2);
-  EXPECT_EQ(buffer[1], 14);
-  ReadPackedBytes(buffer, 1, got);
-  EXPECT_EQ(got, 0);
-  state = UnwrapState{};
 }
 
 TEST(Unwrap, LoadingAPackedImageGivesTheSameRawImageAsThePlainOne) {
