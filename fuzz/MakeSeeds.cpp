@@ -10,6 +10,7 @@
 
 #include "ImageBuilder.h"
 #include "LzhufEncoder.h"
+#include "LzwEncoder.h"
 
 namespace {
 
@@ -58,11 +59,22 @@ void ImageSeeds(const SeedWriter& write) {
       {"one_sector", {1, 1, 1, 0}}, {"two_heads", {2, 3, 2, 1}}, {"big_sectors", {1, 1, 2, 5}}};
   for (const auto& [name, geometry] : disks) {
     const Bytes plain = td::test::MakePlainImage(geometry);
-    write("fuzz_scan_image", name + ".td0", plain);
-    write("fuzz_scan_image", name + "_adv.td0", td::test::MakePackedImage(plain));
+    write("fuzz_load_image", name + ".td0", plain);
+    write("fuzz_load_image", name + "_adv.td0", td::test::MakePackedImage(plain));
+    write("fuzz_load_image", name + "_lzw.td0", td::test::MakeLzwPackedImage(plain));
   }
-  write("fuzz_scan_image", "mixed.td0", MixedImage());
-  write("fuzz_scan_image", "mixed_adv.td0", td::test::MakePackedImage(MixedImage()));
+  write("fuzz_load_image", "mixed.td0", MixedImage());
+  write("fuzz_load_image", "mixed_adv.td0", td::test::MakePackedImage(MixedImage()));
+  write("fuzz_load_image", "mixed_lzw.td0", td::test::MakeLzwPackedImage(MixedImage(), 100));
+}
+
+// Byte 0 heads, bytes 1..2 cylinders (signed, little-endian), 3 sectors, 4 size code, then the
+// start of the raw image.
+void RoundTripSeeds(const SeedWriter& write) {
+  write("fuzz_round_trip", "one_sector", Concat({1, 1, 0, 1, 0}, FromText("boot")));
+  write("fuzz_round_trip", "two_heads", Concat({2, 40, 0, 9, 2}, Bytes(700, 0xE5)));
+  write("fuzz_round_trip", "patterns", Concat({1, 3, 0, 4, 1}, Bytes{0xAA, 0x55, 0xAA, 0x55, 0, 1, 2, 3}));
+  write("fuzz_round_trip", "edges", Bytes{1, 255, 0, 100, 0, 7});
 }
 
 void DecoderSeeds(const SeedWriter& write) {
@@ -70,6 +82,13 @@ void DecoderSeeds(const SeedWriter& write) {
   write("fuzz_lzhuf", "text", td::test::LzhufEncode(FromText("The quick brown fox jumps over the lazy dog. The quick brown fox.")));
   write("fuzz_lzhuf", "runs", td::test::LzhufEncode(Bytes(3000, 0xF6)));
   write("fuzz_lzhuf", "disk", td::test::LzhufEncode(td::test::MakeRawImage({1, 2, 4, 1})));
+  // Byte 0 chooses between decoding the rest as a stream and encoding it first (then it also
+  // gives the codes per block).
+  const Bytes text = FromText("TOBEORNOTTOBEORTOBEORNOT#TOBEORNOTTOBEORTOBEORNOT");
+  write("fuzz_lzw", "stream", Concat({0}, td::test::LzwEncode(text)));
+  write("fuzz_lzw", "short_blocks", Concat({0}, td::test::LzwEncode(Bytes(2000, 0xF6), 7)));
+  write("fuzz_lzw", "disk", Concat({0}, td::test::LzwEncode(td::test::MakeRawImage({1, 2, 4, 1}))));
+  write("fuzz_lzw", "encoded", Concat({1}, text));
 }
 
 void BlockSeeds(const SeedWriter& write) {
@@ -113,6 +132,7 @@ int main(int argc, char** argv) {
   }
   const SeedWriter write{fs::path(argv[1])};
   ImageSeeds(write);
+  RoundTripSeeds(write);
   DecoderSeeds(write);
   BlockSeeds(write);
   ArgumentSeeds(write);
