@@ -1,25 +1,28 @@
-// The decoding loop in its fast form. It gives exactly the output of LzhufDecodeReference; the
-// differences are of technique only:
-// - input bits are fetched ahead into a 64-bit window, and a read is allowed only while more
-//   than eight bits would stay behind it, which is the reference reader's end-of-input rule;
-// - the tree walk runs on a copy of the window without per-bit checks and records the nodes it
-//   passes, so the update climbs that recorded path without reloading parents;
-// - the update is split: the lowest levels, where nearly all exchanges happen, are counted at
-//   once, and the climb above them is finished during the next walk, which does not depend on
-//   it unless it exchanges nodes (then the walk is redone);
-// - the exchange partner, the last node below the new weight, is found by one vector compare
-//   over the next eight weights where possible.
+// The decoding loop in its fast form, a template over its source and sink so that a caller with
+// inline callbacks (the image core's unwrapping) gets them inlined; LzhufDecode instantiates it
+// with plain function pointers.
 //
-// The loop is a template over its source and sink, so that a caller with its own inline
-// callbacks (the image core's unwrapping) gets them inlined; LzhufDecode instantiates it with
-// the plain function pointers.
+// Invariant: after each symbol, the model, the ring, the write position and the count are those
+// of LzhufDecodeReference after the same symbol, and the input bits not yet used are the same.
+// Only the technique differs:
+// - input bytes are fetched ahead into a 64-bit window, each from the source once, in order, and
+//   never after the source first reports its end; a read is allowed only while more than eight
+//   bits stay behind it, the reference reader's end-of-input rule;
+// - the tree walk runs on a copy of the window without per-bit checks and records the nodes it
+//   passes; that is the reference's walk whenever the window holds the walk's bits, and it
+//   always does unless the input has ended (see MaxCodeLength);
+// - its first TopLevels steps come from a table that is kept in step with the tree's child
+//   entries (see TopTable);
+// - the update climbs that recorded path, which is the chain of parents the reference climbs
+//   until the first exchange; from the exchange on it follows the parents as the reference does;
+// - the exchange partner, the end of the reference's linear scan, is found four weights at a time.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <memory>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <span>
 
 #include "tdlzss10.h"
 
@@ -28,6 +31,29 @@ namespace detail {
 
 // Every read needs more than eight bits buffered, so the last input byte never contributes.
 constexpr int MinBuffered = 9;
+
+// The deepest leaf a tree of the model can have. On the path from the root to a leaf at depth
+// d, the sibling of each node weighs at least as much as either child of that node (siblings are
+// adjacent, a node's children sit below it and below its sibling too, and weights grow with the
+// index); every weight is at least 1. So the weights on the path, from the leaf up, are at least
+// 1, 2, 3, 5, 8, ... and the root weighs at least Fibonacci(d + 2); it never exceeds FreqLimit.
+constexpr int MaxCodeLengthFor(unsigned rootLimit) {
+  unsigned smaller = 1;  // Fibonacci(d + 1)
+  unsigned larger = 1;   // Fibonacci(d + 2)
+  int d = 0;
+  while (smaller + larger <= rootLimit) {
+    const unsigned next = smaller + larger;
+    smaller = larger;
+    larger = next;
+    ++d;
+  }
+  return d;
+}
+constexpr int MaxCodeLength = MaxCodeLengthFor(FreqLimit);
+
+// The window is topped up below this many bits, which covers any walk with its look-ahead.
+constexpr int ReserveBits = 32;
+static_assert(MaxCodeLength + MinBuffered - 1 <= ReserveBits);
 
 // Input bits fetched ahead from the source, most significant bit first.
 template <typename Source>
@@ -45,23 +71,21 @@ class BitWindow {
         live_ = false;
         return;
       }
-      bits_ |= static_cast<uint64_t>(byte) << (56 - count_);
+      bits_ |= uint64_t{byte} << (56 - count_);
       count_ += 8;
     }
   }
 
-  // True when `bits` more bits can be read under the look-ahead rule.
-  bool Has(int bits) {
-    if (count_ >= bits + MinBuffered - 1) return true;
-    Fill();
-    return count_ >= bits + MinBuffered - 1;
-  }
-  // Like Has, but without fetching: for bits already looked at in a copy of the window.
-  bool Holds(int bits) const { return count_ >= bits + MinBuffered - 1; }
-  bool Live() const { return live_; }
   // Tops the window up when fewer than `bits` are buffered.
   void Reserve(int bits) {
     if (count_ < bits) Fill();
+  }
+  // True when `bits` more bits can be read under the look-ahead rule, without fetching.
+  bool Holds(int bits) const { return count_ >= bits + MinBuffered - 1; }
+  // The same, fetching first when needed.
+  bool Has(int bits) {
+    if (!Holds(bits)) Fill();
+    return Holds(bits);
   }
 
   uint64_t Bits() const { return bits_; }
@@ -78,35 +102,130 @@ class BitWindow {
   bool live_ = true;
 };
 
-// The highest index l > c with freq[l] < k, given freq[c + 1] < k and the weights from c + 1
-// up to the sentinel in order: the node the update's linear scan stops at.
-inline int LastBelow(const uint16_t* freq, int c, unsigned k) {
-#if defined(__SSE2__)
-  // freq[c + 2 .. c + 9] in one compare: the first of them not below k ends the run.
-  if (c + 9 <= NodeCount) {
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(freq + c + 2));
-    const __m128i shortfall = _mm_subs_epu16(_mm_set1_epi16(static_cast<int16_t>(k)), next);
-    const auto notBelow = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi16(shortfall, _mm_setzero_si128())));
-    if (notBelow != 0) return c + 1 + __builtin_ctz(notBelow) / 2;
+// The highest l > c with freq[l] < k, given freq[c + 1] < k, the weights in order from there
+// up to the sentinel, and 0 < k < 0x8000 (a non-root node's new weight): where the update's
+// linear scan stops. Four weights at a time: in (w | 0x8000) - k a lane's top bit is set exactly
+// when its weight's low 15 bits are not below k, no lane borrowing from the next; a weight with
+// its own top bit set is not below k either.
+inline unsigned LastBelow(const uint16_t* freq, unsigned c, unsigned k) {
+  constexpr uint64_t TopBits = 0x8000'8000'8000'8000;
+  const uint64_t lanesOfK = k * 0x0001'0001'0001'0001;
+  unsigned l = c + 1;
+  for (; l + 4 <= NodeCount; l += 4) {
+    const uint16_t* next = freq + l + 1;
+    const uint64_t w = uint64_t{next[0]} | uint64_t{next[1]} << 16 | uint64_t{next[2]} << 32 |
+                       uint64_t{next[3]} << 48;
+    const uint64_t notBelow = (((w | TopBits) - lanesOfK) | w) & TopBits;
+    if (notBelow != 0) return l + static_cast<unsigned>(std::countr_zero(notBelow)) / 16;
   }
-#endif
-  int l = c + 1;
-  while (k > freq[l + 1]) ++l;
+  while (k > freq[l + 1]) ++l;  // the last few nodes below the sentinel
   return l;
+}
+
+// Levels of the tree that one table lookup walks at once.
+constexpr int TopLevels = 6;
+
+// Where the first TopLevels bits lead from the root: the nodes passed (as TreePath::node from
+// 1) and the child entry of the last of them, from which the walk goes on (NodeCount + symbol
+// when the walk reached a leaf within fewer levels).
+struct TopEntry {
+  std::array<uint16_t, TopLevels> node;
+  uint16_t next = 0;
+  uint8_t depth = 0;
+};
+
+// The table of the top levels, and for each node that the table passes (its child entry read)
+// the level it sits at (1 to TopLevels; 0: not passed) and the bits that lead to it. An
+// exchange changes the child entries of just the two nodes it swaps, so only the table's
+// entries below those nodes are filled anew; a rebuild makes the whole table stale.
+struct TopTable {
+  std::array<TopEntry, 1 << TopLevels> entry;
+  std::array<uint8_t, NodeCount> level{};
+  std::array<uint8_t, NodeCount> prefix{};
+  bool stale = true;
+};
+
+// Nodes passed below the root on the way to a leaf, node[1] to node[depth] (the leaf). Every
+// step goes to a lower index, so no walk, whatever the tree, is longer than RootNode steps; the
+// table writes TopLevels entries whatever the depth.
+struct TreePath {
+  std::array<uint16_t, RootNode + TopLevels> node;
+  int depth = 0;
+};
+
+// The decoder's model: the tree, its top table and the path of the latest walk.
+struct FastModel {
+  HuffmanModel tree;
+  TopTable top;
+  TreePath path;
+};
+
+// Fills the table entries of every code that starts with the `depth` bits `prefix`, which lead
+// to the child entry `n`; `entry` holds the nodes passed so far.
+inline void FillTop(FastModel& model, unsigned n, int depth, unsigned prefix, TopEntry& entry) {
+  TopTable& top = model.top;
+  if (n >= NodeCount || depth == TopLevels) {
+    entry.next = static_cast<uint16_t>(n);
+    entry.depth = static_cast<uint8_t>(depth);
+    const unsigned span = 1u << (TopLevels - depth);
+    std::fill_n(top.entry.begin() + prefix * span, span, entry);
+    return;
+  }
+  for (unsigned bit = 0; bit < 2; ++bit) {
+    const unsigned node = n + bit;
+    entry.node[static_cast<size_t>(depth)] = static_cast<uint16_t>(node);
+    top.level[node] = static_cast<uint8_t>(depth + 1);
+    top.prefix[node] = static_cast<uint8_t>(prefix * 2 + bit);
+    FillTop(model, model.tree.child[node], depth + 1, prefix * 2 + bit, entry);
+  }
+}
+
+inline void RefreshTop(FastModel& model) {
+  model.top.level.fill(0);
+  TopEntry entry;
+  FillTop(model, model.tree.child[RootNode], 0, 0, entry);
+  model.top.stale = false;
+}
+
+// The table entries below node x, which the table passes at `level` by the bits `prefix`.
+inline std::span<TopEntry> EntriesBelow(TopTable& top, unsigned level, unsigned prefix) {
+  const unsigned span = 1u << (TopLevels - level);
+  return std::span(top.entry).subspan(prefix * span, span);
+}
+
+// Before an exchange of node x: the nodes below it no longer count as passed by the table.
+inline void ForgetBelow(TopTable& top, unsigned x) {
+  const unsigned level = top.level[x];
+  for (const TopEntry& entry : EntriesBelow(top, level, top.prefix[x])) {
+    for (unsigned d = level; d < entry.depth; ++d) top.level[entry.node[d]] = 0;
+  }
+}
+
+// After an exchange of node x: the entries below it, from its new child entry.
+inline void RefillBelow(FastModel& model, unsigned x) {
+  const unsigned level = model.top.level[x];
+  const unsigned prefix = model.top.prefix[x];
+  TopEntry entry = EntriesBelow(model.top, level, prefix)[0];
+  FillTop(model, model.tree.child[x], static_cast<int>(level), prefix, entry);
 }
 
 // Node c has just reached weight k, above its right neighbour: it moves to l, the last node of
 // its old weight, and the subtrees hanging from c and l change places. Returns l.
-inline int Exchange(HuffmanModel& model, int c, unsigned k) {
-  uint16_t* freq = model.freq.data();
-  uint16_t* parent = model.parent.data();
-  uint16_t* child = model.child.data();
-  const int l = LastBelow(freq, c, k);
+inline unsigned Exchange(FastModel& model, unsigned c, unsigned k) {
+  uint16_t* freq = model.tree.freq.data();
+  uint16_t* parent = model.tree.parent.data();
+  uint16_t* child = model.tree.child.data();
+  const unsigned l = LastBelow(freq, c, k);
+  TopTable& top = model.top;
+  const bool passed = !top.stale && (top.level[c] | top.level[l]);
+  if (passed) {
+    if (top.level[c]) ForgetBelow(top, c);
+    if (top.level[l]) ForgetBelow(top, l);
+  }
   freq[c] = freq[l];
   freq[l] = static_cast<uint16_t>(k);
-  const int i = child[c];
-  const int j = child[l];
+  const unsigned i = child[c];
+  const unsigned j = child[l];
   // A leaf has no second child: its entry is simply written twice.
   parent[i] = static_cast<uint16_t>(l);
   parent[i + (i < NodeCount)] = static_cast<uint16_t>(l);
@@ -114,142 +233,74 @@ inline int Exchange(HuffmanModel& model, int c, unsigned k) {
   parent[j + (j < NodeCount)] = static_cast<uint16_t>(c);
   child[l] = static_cast<uint16_t>(i);
   child[c] = static_cast<uint16_t>(j);
+  if (passed) {
+    if (top.level[c]) RefillBelow(model, c);
+    if (top.level[l]) RefillBelow(model, l);
+  }
   return l;
 }
 
-// The climb of UpdateHuffmanTree from node c to the root.
-inline void CountFrom(HuffmanModel& model, int c) {
-  uint16_t* freq = model.freq.data();
+// The climb of UpdateHuffmanTree from node c to the root, along the parents.
+inline void CountFrom(FastModel& model, unsigned c) {
+  uint16_t* freq = model.tree.freq.data();
   do {
     const unsigned k = ++freq[c];
     if (k > freq[c + 1]) c = Exchange(model, c, k);
-    c = model.parent[c];
+    c = model.tree.parent[c];
   } while (c != 0);
 }
 
-// Nodes passed below the root on the way to a leaf, node[1] to node[depth] (the leaf). Every
-// step goes to a lower index, so no walk is longer than RootNode steps.
-struct TreePath {
-  std::array<uint16_t, RootNode + 1> node;
-  int depth = 0;
-};
-
-// Walks from the root on a copy of the window; returns the leaf's child entry (NodeCount +
-// symbol). The bits it used are not yet taken from the window.
-inline int WalkAhead(const uint16_t* child, uint64_t bits, TreePath& path) {
-  int depth = 0;
-  int n = child[RootNode];
+// Walks from the root by `bits`, first bit first, into model.path; returns the symbol. The bits
+// it used are not yet taken from the window.
+inline int Walk(FastModel& model, uint64_t bits) {
+  if (model.top.stale) RefreshTop(model);
+  const TopEntry& top = model.top.entry[bits >> (64 - TopLevels)];
+  TreePath& path = model.path;
+  std::copy(top.node.begin(), top.node.end(), path.node.begin() + 1);
+  int depth = top.depth;
+  unsigned n = top.next;
+  bits <<= depth;
+  const uint16_t* child = model.tree.child.data();
   while (n < NodeCount) {
-    const int node = n + static_cast<int>(bits >> 63);
-    path.node[++depth] = static_cast<uint16_t>(node);
+    const unsigned node = n + static_cast<unsigned>(bits >> 63);
+    path.node[static_cast<size_t>(++depth)] = static_cast<uint16_t>(node);
     n = child[node];
     bits <<= 1;
   }
   path.depth = depth;
-  return n;
+  return static_cast<int>(n) - NodeCount;
 }
 
-// The same walk bit by bit, fetching as it goes; -1 when the input cannot complete it.
-template <typename Source>
-inline int WalkChecked(const uint16_t* child, BitWindow<Source>& window, TreePath& path) {
-  int depth = 0;
-  int n = child[RootNode];
-  while (n < NodeCount) {
-    if (!window.Has(1)) return -1;
-    const int node = n + static_cast<int>(window.Peek(1));
-    window.Skip(1);
-    path.node[++depth] = static_cast<uint16_t>(node);
-    n = child[node];
-  }
-  path.depth = depth;
-  return n;
-}
-
-// Levels counted right after a walk, from the leaf up: over nine in ten exchanges happen there.
-constexpr int LowLevels = 3;
-
-// The climb from node x for at most `levels` nodes; returns the next node to count, or 0 once
-// the root has been counted.
-inline int CountLevels(HuffmanModel& model, int x, int levels) {
-  uint16_t* freq = model.freq.data();
-  for (; levels > 0 && x != 0; --levels) {
-    const unsigned k = ++freq[x];
-    if (k > freq[x + 1]) x = Exchange(model, x, k);
-    x = model.parent[x];
-  }
-  return x;
-}
-
-// The first part of UpdateHuffmanTree for the symbol whose walk is `path`: the rebuild when it
-// is due, and the lowest levels along the recorded path. Returns the node where the rest of
-// the climb starts, or 0 when nothing is left.
-inline int CountLow(HuffmanModel& model, const TreePath& path, int symbol) {
-  uint16_t* freq = model.freq.data();
+// UpdateHuffmanTree for the symbol whose walk is model.path.
+inline void Count(FastModel& model, int symbol) {
+  uint16_t* freq = model.tree.freq.data();
   if (freq[RootNode] == FreqLimit) {
-    RebuildHuffmanTree(model);
-    CountFrom(model, model.parent[NodeCount + symbol]);
-    return 0;
+    RebuildHuffmanTree(model.tree);  // the recorded path and the table are gone with the old tree
+    model.top.stale = true;
+    CountFrom(model, model.tree.parent[static_cast<size_t>(NodeCount + symbol)]);
+    return;
   }
-  const int stop = path.depth - LowLevels;
-  int i = path.depth;
-  for (; i > 0 && i > stop; --i) {
-    const int c = path.node[i];
+  const TreePath& path = model.path;
+  for (int i = path.depth; i > 0; --i) {
+    const unsigned c = path.node[static_cast<size_t>(i)];
     const unsigned k = ++freq[c];
-    if (k > freq[c + 1]) return CountLevels(model, model.parent[Exchange(model, c, k)], i - stop - 1);
-  }
-  return i > 0 ? path.node[i] : RootNode;
-}
-
-// The rest of the climb from node x, interleaved with the walk by `bits`: the walk reads only
-// `child`, which the climb leaves alone unless it exchanges; then the climb is finished first
-// and the walk done again. Returns the leaf's child entry, as WalkAhead.
-inline int WalkWhileCounting(HuffmanModel& model, uint64_t bits, TreePath& path, int x) {
-  uint16_t* freq = model.freq.data();
-  const uint16_t* parent = model.parent.data();
-  const uint16_t* child = model.child.data();
-  const uint64_t start = bits;
-  int depth = 0;
-  int n = child[RootNode];
-  for (;;) {
-    if (n < NodeCount) {
-      const int node = n + static_cast<int>(bits >> 63);
-      path.node[++depth] = static_cast<uint16_t>(node);
-      n = child[node];
-      bits <<= 1;
-    } else if (x == 0) {
-      break;
-    }
-    if (x != 0) {
-      const unsigned k = ++freq[x];
-      if (k > freq[x + 1]) {
-        CountFrom(model, parent[Exchange(model, x, k)]);
-        return WalkAhead(child, start, path);
-      }
-      x = parent[x];
+    if (k > freq[c + 1]) {
+      CountFrom(model, model.tree.parent[Exchange(model, c, k)]);
+      return;
     }
   }
-  path.depth = depth;
-  return n;
+  ++freq[RootNode];  // the root is never exchanged: its right neighbour is the sentinel
 }
 
-// The next symbol, or -1 when the input cannot complete it. `pending` is the node where the
-// previous symbol's climb goes on (0: none); on return it is this symbol's.
+// The next symbol, or -1 when the input cannot complete it.
 template <typename Source>
-inline int NextSymbol(HuffmanModel& model, BitWindow<Source>& window, TreePath& path, int& pending) {
-  // Enough for any walk seen in practice; a longer one, or one near the end of the input, is
-  // redone bit by bit.
-  window.Reserve(32);
-  int leaf = WalkWhileCounting(model, window.Bits(), path, pending);
-  pending = 0;
-  if (window.Holds(path.depth)) {
-    window.Skip(path.depth);
-  } else {
-    if (!window.Live()) return -1;
-    leaf = WalkChecked(model.child.data(), window, path);
-    if (leaf < 0) return -1;
-  }
-  const int symbol = leaf - NodeCount;
-  pending = CountLow(model, path, symbol);
+inline int NextSymbol(FastModel& model, BitWindow<Source>& window) {
+  window.Reserve(ReserveBits);
+  const int symbol = Walk(model, window.Bits());
+  // With the window reserved, only an ended input can leave it short of the walk's bits.
+  if (!window.Holds(model.path.depth)) return -1;
+  window.Skip(model.path.depth);
+  Count(model, symbol);
   return symbol;
 }
 
@@ -266,8 +317,7 @@ inline int NextDistance(BitWindow<Source>& window) {
 }
 
 struct DecoderState {
-  HuffmanModel model;
-  TreePath path;
+  FastModel model;
   std::array<uint8_t, RingSize> ring{};
 };
 
@@ -278,16 +328,15 @@ template <typename Source, typename Sink>
 int32_t LzhufDecodeWith(Source source, Sink sink) {
   using namespace detail;
   auto state = std::make_unique<DecoderState>();
-  InitHuffmanTree(state->model);
+  InitHuffmanTree(state->model.tree);
   uint8_t* ring = state->ring.data();
   for (int p = 0; p < RingStart; ++p) ring[p] = ' ';
   BitWindow<Source> window(source);
-  int r = RingStart;
+  unsigned r = RingStart;
   int32_t count = 0;
   uint16_t taken = 0;
-  int pending = 0;
   for (;;) {
-    const int s = NextSymbol(state->model, window, state->path, pending);
+    const int s = NextSymbol(state->model, window);
     if (s < 0) break;
     if (s < MatchSymbolBase) {
       const auto byte = static_cast<uint8_t>(s);
@@ -300,7 +349,7 @@ int32_t LzhufDecodeWith(Source source, Sink sink) {
     const int d = NextDistance(window);
     if (d < 0) break;
     const int length = s - MatchSymbolBase + MinMatch;
-    int from = r - d - 1;
+    unsigned from = r - static_cast<unsigned>(d) - 1;
     for (int k = 0; k < length; ++k, ++from) {
       const uint8_t byte = ring[from & RingMask];
       sink(&byte, 1, taken);

@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "DecodeHarness.h"
 #include "LzhufEncoder.h"
 #include "tdlzss10.h"
+#include "tdlzss10Loop.h"
 
 namespace td::test {
 namespace {
@@ -146,6 +148,35 @@ TEST(HuffmanModel, StaysConsistentThroughManyUpdatesAndRebuilds) {
       ASSERT_TRUE(IsConsistent(*model)) << "after update " << k;
     }
   }
+  EXPECT_TRUE(IsConsistent(*model));
+}
+
+// The depth of the deepest leaf: every parent sits above its children, so one pass downwards.
+int DeepestLeaf(const HuffmanModel& m) {
+  std::array<int, NodeCount> depth{};
+  int deepest = 0;
+  for (int n = RootNode - 1; n >= 0; --n) {
+    depth[n] = depth[m.parent[n]] + 1;
+    if (m.child[n] >= NodeCount) deepest = std::max(deepest, depth[n]);
+  }
+  return deepest;
+}
+
+TEST(HuffmanModel, NoCodeIsLongerThanTheFastLoopAllowsFor) {
+  // Symbol weights that grow like the Fibonacci numbers make the deepest trees there are; these
+  // stay below the root weight of the first rebuild.
+  auto model = StartingModel();
+  int deepest = 0;
+  unsigned smaller = 0, larger = 1;
+  for (int symbol = 0; symbol < 21; ++symbol) {
+    for (unsigned k = 0; k < larger; ++k) {
+      UpdateHuffmanTree(*model, symbol);
+      deepest = std::max(deepest, DeepestLeaf(*model));
+    }
+    larger += std::exchange(smaller, larger);
+  }
+  EXPECT_LE(deepest, detail::MaxCodeLength);
+  EXPECT_GT(deepest, 9);  // deeper than any code of the starting tree
   EXPECT_TRUE(IsConsistent(*model));
 }
 
