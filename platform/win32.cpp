@@ -3,7 +3,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "ConsoleText.h"
 #include "Platform.h"

@@ -47,6 +47,17 @@ TEST(SplitCommandLine, WordsQuotesAndEmptyWords) {
   }
 }
 
+// Characters are stepped by the code page's rule: in a double-byte code page the second byte of a
+// character is never a separator or a quote of its own.
+TEST(SplitCommandLine, StepsWholeCharacters) {
+  const CharacterLength leadByte81 = [](std::string_view text, size_t at) -> size_t {
+    return static_cast<unsigned char>(text[at]) == 0x81 ? 2 : 1;
+  };
+  EXPECT_EQ(SplitCommandLine("p a\x81 b \"c\x81\"d\" e", leadByte81), (Words{"p", "a\x81 b", "c\x81\"d", "e"}));
+  EXPECT_EQ(SplitCommandLine("p a\x81", leadByte81), (Words{"p", "a\x81"}));
+  EXPECT_EQ(SplitCommandLine("p a\x81 b", nullptr), (Words{"p", "a\x81", "b"}));
+}
+
 TEST(PrintableName, ControlCharactersBecomeQuestionMarks) {
   EXPECT_EQ(PrintableName("a\x01" "b\x1b[0m\x7f\tc.td0"), "a?b?[0m?\tc.td0");
   EXPECT_EQ(PrintableName("диск №1.td0"), "диск №1.td0");
