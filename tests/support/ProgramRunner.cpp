@@ -64,10 +64,10 @@ std::string ToCp866(std::string_view text) {
 
 }  // namespace
 
-ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
-  TempDir io;
-  const fs::path inPath = io / "stdin", errPath = io / "stderr";
-  const fs::path outPath = run.outputTo.empty() ? io / "stdout" : run.outputTo;
+StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
+    : io_(std::make_unique<TempDir>()), captureOut_(run.outputTo.empty()) {
+  const fs::path inPath = *io_ / "stdin", errPath = *io_ / "stderr";
+  const fs::path outPath = captureOut_ ? *io_ / "stdout" : run.outputTo;
   WriteFile(inPath, run.input.value_or(""));
 
   std::vector<std::string> command = SplitPrefix(TD_TEST_COMMAND_PREFIX);
@@ -85,9 +85,9 @@ ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
     int in = open(inPath.c_str(), O_RDONLY);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -98,14 +98,27 @@ ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
     execvp(argv[0], argv.data());
     _exit(127);
   }
+}
+
+StartedProgram::~StartedProgram() {
+  if (pid_ > 0) Wait();
+}
+
+ProgramResult StartedProgram::Wait() {
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  while (waitpid(pid_, &status, 0) < 0) {
   }
+  pid_ = -1;
   ProgramResult result;
-  if (run.outputTo.empty()) result.out = Slurp(outPath);
-  result.err = Slurp(errPath);
+  if (captureOut_) result.out = Slurp(*io_ / "stdout");
+  result.err = Slurp(*io_ / "stderr");
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
+}
+
+ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
+  return StartedProgram(program, run).Wait();
 }
 
 std::string Expected(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ struct ProgramResult {
   std::string out;   // standard output, byte for byte
   std::string err;   // standard error
   int status = -1;   // exit status; -1 when the program did not exit normally
+  int signal = 0;    // the signal that ended the program, if one did
 };
 
 struct ProgramRun {
@@ -35,6 +37,24 @@ inline constexpr bool WindowsTarget = TD_TARGET_WINDOWS;
 
 // The built programs ("pelvor", "sarnik"), run through the configured command prefix.
 ProgramResult RunProgram(std::string_view program, const ProgramRun& run);
+
+class TempDir;
+
+// A program started in the background, for a test that acts while it runs.
+class StartedProgram {
+ public:
+  StartedProgram(std::string_view program, const ProgramRun& run);
+  ~StartedProgram();  // waits for the program when the test has not
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+  int pid() const { return pid_; }
+  ProgramResult Wait();
+
+ private:
+  std::unique_ptr<TempDir> io_;  // the files of its standard streams
+  bool captureOut_;
+  int pid_ = -1;
+};
 
 // An expected console text written once in UTF-8 with "\n" line ends, as the program prints it
 // on the platform under test: unchanged on POSIX, in code page 866 with CR LF on Windows.
