@@ -41,7 +41,7 @@ std::string PrintableName(std::string_view name);
 // Writes bytes to standard output and flushes; false when the write fails.
 bool WriteStdout(std::string_view bytes);
 void WriteStderr(std::string_view bytes);
-// One line of standard input without its line end; nothing at the end of the input.
+// One line of standard input without its line end (LF or CR LF); nothing at the end of the input.
 std::optional<std::string> ReadStdinLine();
 
 // Characters that end the folder part of a file name.

@@ -1,9 +1,6 @@
 // The platform layer on POSIX systems.
-#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -63,75 +60,6 @@ std::string FormatTm(const char* format, const std::tm& tm) {
   return std::string(buffer, length);
 }
 
-class PosixInputFile final : public InputFile {
- public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
-  ~PosixInputFile() override { close(fd_); }
-  int64_t Size() override {
-    off_t end = lseek(fd_, 0, SEEK_END);
-    if (end < 0 || lseek(fd_, 0, SEEK_SET) < 0) return -1;
-    return end;
-  }
-  size_t Read(std::span<uint8_t> buffer) override {
-    size_t done = 0;
-    while (done < buffer.size()) {
-      ssize_t got = read(fd_, buffer.data() + done, buffer.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    return done;
-  }
-
- private:
-  int fd_;
-};
-
-class PosixOutputFile final : public OutputFile {
- public:
-  PosixOutputFile(int fd, std::string tempName, std::string target)
-      : fd_(fd), tempName_(std::move(tempName)), target_(std::move(target)) {}
-  ~PosixOutputFile() override {
-    if (fd_ >= 0) close(fd_);
-    if (!committed_) unlink(tempName_.c_str());
-  }
-  bool Write(std::span<const uint8_t> bytes) override {
-    size_t done = 0;
-    while (ok_ && done < bytes.size()) {
-      ssize_t put = write(fd_, bytes.data() + done, bytes.size() - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) ok_ = false;
-      else done += static_cast<size_t>(put);
-    }
-    return ok_;
-  }
-  bool Commit() override {
-    if (fd_ < 0) return false;
-    int closed = close(fd_);
-    fd_ = -1;
-    if (!ok_ || closed != 0) return false;
-    if (rename(tempName_.c_str(), target_.c_str()) != 0) return false;
-    committed_ = true;
-    return true;
-  }
-
- private:
-  int fd_;
-  std::string tempName_;
-  std::string target_;
-  bool ok_ = true;
-  bool committed_ = false;
-};
-
-// The permissions a newly created file gets: the target's own when it exists, else 0666 less the umask.
-mode_t NewFileMode(const std::string& target) {
-  struct stat info;
-  if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 void InitProcess() {
@@ -169,40 +97,6 @@ std::string CommentToConsole(std::span<const uint8_t> bytes) {
 }
 
 std::string UserTextToConsole(std::string_view text) { return std::string(text); }
-
-bool FileExists(const std::string& name) {
-  struct stat info;
-  return stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  return std::make_unique<PosixInputFile>(fd);
-}
-
-std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {
-  struct stat info;
-  if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
-  size_t slash = name.find_last_of('/');
-  std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-  std::string tempName = folder + ".tdtmp-XXXXXX";
-  int fd = mkostemp(tempName.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  fchmod(fd, NewFileMode(name));
-  return std::make_unique<PosixOutputFile>(fd, std::move(tempName), name);
-}
 
 std::string FormatShortDate(int year, int month, int day) {
   std::tm tm{};
