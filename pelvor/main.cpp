@@ -57,6 +57,11 @@ int PelvorMain(const std::vector<std::string>& arguments) {
   WriteLineEnd();
   WriteNameLine("Образ              = ", outputName);
   WriteLineEnd();
+  // Writing over the input would destroy the image before it is converted.
+  if (outputName == inputName || platform::SameFile(inputName, outputName)) {
+    WriteOemLine("Ошибка: Выходной файл совпадает с входным!");
+    return ExitFailed;
+  }
 
   int status = ExitDone;
   if (MayWrite(outputName) && SaveRawImage(raw, outputName) != ImageOk) {

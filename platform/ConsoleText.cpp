@@ -39,7 +39,11 @@ std::optional<std::string> ReadStdinLine() {
   std::string line;
   int c;
   while ((c = std::fgetc(stdin)) != EOF) {
-    if (c == '\n') return line;
+    if (c == '\n') {
+      // A line written on Windows ends in CR LF; the CR is part of the line end.
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
     line += static_cast<char>(c);
   }
   if (line.empty()) return std::nullopt;

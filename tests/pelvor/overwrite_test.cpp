@@ -17,6 +17,8 @@ TEST(PelvorOverwrite, OnlyAnAnswerOfYReplacesTheFile) {
   const AnswerCase cases[] = {
       {"y\n", true},    {"Y\n", true},    {"y", true},      {"yes\n", false}, {"N\n", false},
       {" y\n", false},  {"y \n", false},  {"\n", false},    {"n\ny\n", false}, {std::nullopt, false},
+      // A line written on Windows: the CR belongs to the line end, not to the answer.
+      {"y\r\n", true},  {"Y\r\n", true},  {"n\r\n", false}, {"y\r", false},  {"y\r\r\n", false},
   };
   const std::string old = "the old contents";
   for (const auto& c : cases) {
@@ -32,6 +34,38 @@ TEST(PelvorOverwrite, OnlyAnAnswerOfYReplacesTheFile) {
     const Bytes written = ReadFile(dir / "disk.dsk");
     EXPECT_TRUE(c.replaced ? written == MakeRawImage(disk) : written == Bytes(old.begin(), old.end()));
     EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.dsk", "disk.td0"}));
+  }
+}
+
+// Writing over the input would destroy it: pelvor refuses before it asks anything.
+TEST(PelvorOverwrite, TheInputIsNeverTheOutput) {
+  const Geometry disk{1, 1, 2, 0};
+  struct SameFileCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string output;  // the output name pelvor shows
+  };
+  const SameFileCase cases[] = {
+      {"the same name", {"disk.td0", "disk.td0"}, "disk.td0"},
+      {"the default name is the input's", {"disk.dsk"}, "disk.dsk"},
+      {"another spelling", {"disk.td0", "./disk.td0"}, "./disk.td0"},
+      {"a symbolic link to the input", {"disk.td0", "link"}, "link"},
+      {"a hard link to the input", {"disk.td0", "hard"}, "hard"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const Bytes image = MakePlainImage(disk);
+    WriteFile(dir / c.arguments[0], image);
+    std::filesystem::create_symlink(c.arguments[0], dir / "link");
+    std::filesystem::create_hard_link(dir / c.arguments[0], dir / "hard");
+    ProgramResult result = RunPelvor(dir, c.arguments, "y\n");
+    EXPECT_EQ(result.out, Expected(InputLine(c.arguments[0]) + ReportLines({1, 1, 2, 128, 256, 0}) +
+                                   OutputLines(c.output) + "Ошибка: Выходной файл совпадает с входным!\n"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ReadFile(dir / c.arguments[0]), image);
+    EXPECT_EQ(ListDir(dir.path()).size(), 3u);
   }
 }
 
