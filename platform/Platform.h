@@ -55,15 +55,18 @@ bool SameFile(const std::string& a, const std::string& b);
 class InputFile {
  public:
   virtual ~InputFile() = default;
-  // The length learned by seeking to the end (and back); negative on failure.
+  // The length learned by seeking to the end (and back); an input that cannot seek (a pipe) is
+  // read to its end here instead. Negative on failure.
   virtual int64_t Size() = 0;
   // One read into `buffer`; returns the number of bytes read.
   virtual size_t Read(std::span<uint8_t> buffer) = 0;
 };
 std::unique_ptr<InputFile> OpenInputFile(const std::string& name);
 
-// An output file written to a temporary file beside the target; Commit renames it over the
-// target. Destroyed without a successful Commit, it removes the temporary file.
+// An output file. A regular file (or a new one) is written to a temporary file beside it, which
+// Commit renames over it; a symbolic link is followed to that file; a device or FIFO is written
+// in place. Destroyed without a successful Commit, it removes the temporary file, and so does a
+// signal that ends the run.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
