@@ -31,7 +31,7 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
   FreeImageData(raw);
   if (ImageError error = CheckImageBytes(fileBytes, flags); error != ImageOk) return error;
   if (ImageError error = ScanGeometry(fileBytes, info, flags); error != ImageOk) return error;
-  if (info.imageSize == 0) return ImageOk;  // nothing to place
+  // Also without a slot to fill, the placement pass counts the sectors that had none.
   raw.assign(info.imageSize, 0);
   return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags);
 }

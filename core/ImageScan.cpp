@@ -50,10 +50,14 @@ struct Pass {
   std::vector<uint8_t> work;  // one decoded sector, placement pass only
 };
 
+// A sector the disk really had: TeleDisk's own dummy sectors carry data but no ID field.
+bool HasIdField(const SectorHeader& sector) { return (sector.flags & NoIdFieldFlag) == 0; }
+
 // Decodes one sector's block, checks its CRC and copies it into its slot of the raw image.
+// A real sector without a slot, or placed with another size, is counted.
 ImageError PlaceSector(Pass& pass, const TrackHeader& track, const SectorHeader& sector,
                        std::span<const uint8_t> block) {
-  const ImageInfo& info = pass.info;
+  ImageInfo& info = pass.info;
   const size_t size = SectorSize(sector.sizeCode);
   std::span<uint8_t> work(pass.work.data(), size);
   std::fill(work.begin(), work.end(), uint8_t{0});
@@ -61,14 +65,18 @@ ImageError PlaceSector(Pass& pass, const TrackHeader& track, const SectorHeader&
   if ((pass.flags & LoadCheckCrc) && SectorCrc(work) != sector.crc) return ImageBadCrc;
 
   // Only a slot of the counted geometry receives the sector.
-  if (sector.sectorNumber == 0 || track.cylinder >= info.cylinders || track.head >= info.heads ||
-      sector.sectorNumber > info.sectors) {
+  const bool real = HasIdField(sector);
+  const bool inGeometry = sector.sectorNumber != 0 && track.cylinder < info.cylinders &&
+                          track.head < info.heads && sector.sectorNumber <= info.sectors;
+  const uint64_t slot = inGeometry ? ((uint64_t{track.cylinder} * info.heads + track.head) * info.sectors +
+                                      (sector.sectorNumber - 1u)) * info.sectorSize
+                                   : 0;
+  std::span<uint8_t> raw = *pass.raw;
+  if (!inGeometry || slot >= raw.size()) {
+    if (real) ++info.unplacedSectors;
     return ImageOk;
   }
-  const uint64_t slot = ((uint64_t{track.cylinder} * info.heads + track.head) * info.sectors +
-                         (sector.sectorNumber - 1u)) * info.sectorSize;
-  std::span<uint8_t> raw = *pass.raw;
-  if (slot >= raw.size()) return ImageOk;
+  if (real && size != info.sectorSize) ++info.resizedSectors;
   const size_t count = std::min({size, size_t{info.sectorSize}, raw.size() - size_t(slot)});
   std::memcpy(raw.data() + slot, work.data(), count);
   return ImageOk;
@@ -101,6 +109,8 @@ ImageError ScanSectors(Pass& pass, ByteReader& reader, const TrackHeader& track,
     if (!block) return ImageBadEncoding;
     if (pass.raw && numbered) {
       if (ImageError error = PlaceSector(pass, track, sector, *block); error != ImageOk) return error;
+    } else if (pass.raw && HasIdField(sector)) {
+      ++pass.info.unplacedSectors;  // numbered above its track's count: no slot for it
     }
   }
   return ImageOk;
@@ -135,6 +145,7 @@ ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uin
   ByteReader reader(image);
   if (ImageError error = ScanHeader(reader, info, flags); error != ImageOk) return error;
 
+  if (raw) info.unplacedSectors = info.resizedSectors = 0;
   Pass pass{info, raw, flags, {}};
   if (raw) pass.work.resize(MaxSectorSize);
   if (ImageError error = ScanTracks(pass, reader); error != ImageOk) return error;

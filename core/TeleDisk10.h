@@ -24,6 +24,7 @@ constexpr uint8_t EndSectorNumber = 101;  // a sector numbered so ends the image
 constexpr int32_t MaxCylinders = 255;      // cylinders 0..254: a reader refuses a track of cylinder 255
 constexpr uint8_t NoDataMask = 0x30;  // SectorHeader.flags bits meaning "no data block"
 constexpr uint8_t NoDataSizeCode = 8;  // size codes from here on mean "no data block"
+constexpr uint8_t NoIdFieldFlag = 0x40;  // SectorHeader.flags bit: a dummy sector, data without an ID field
 constexpr uint8_t StepComment = 0x80;  // ImageHeader.stepping bit: a comment block follows
 
 constexpr uint8_t EncodingRaw = 0;

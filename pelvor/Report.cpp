@@ -70,4 +70,10 @@ void WriteComment(const ImageInfo& info) {
   WriteLineEnd();
 }
 
+bool WriteLossWarnings(const ImageInfo& info) {
+  if (info.unplacedSectors != 0) WriteNumberLine("Предупреждение: секторов с данными вне образа: ", info.unplacedSectors);
+  if (info.resizedSectors != 0) WriteNumberLine("Предупреждение: секторов другого размера: ", info.resizedSectors);
+  return info.unplacedSectors != 0 || info.resizedSectors != 0;
+}
+
 }  // namespace td::pelvor

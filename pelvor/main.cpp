@@ -15,9 +15,11 @@ namespace {
 using namespace td;
 
 // A run that did what was asked (or only showed the usage, or was declined) ends with 0;
-// one that failed says so to its caller with 1.
+// one that failed says so to its caller with 1; one that wrote an image lacking sectors of the
+// disk ends with 2.
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
+constexpr int ExitIncomplete = 2;
 
 // File names are made safe to print and converted like the fixed texts.
 void WriteNameLine(std::string_view label, const std::string& name) {
@@ -64,9 +66,13 @@ int PelvorMain(const std::vector<std::string>& arguments) {
   }
 
   int status = ExitDone;
-  if (MayWrite(outputName) && SaveRawImage(raw, outputName) != ImageOk) {
-    WriteOemLine("Ошибка: Не удалось записать выходной файл");
-    status = ExitFailed;
+  if (MayWrite(outputName)) {
+    if (SaveRawImage(raw, outputName) != ImageOk) {
+      WriteOemLine("Ошибка: Не удалось записать выходной файл");
+      status = ExitFailed;
+    } else if (pelvor::WriteLossWarnings(info)) {
+      status = ExitIncomplete;
+    }
   }
   FreeImageData(raw);
   return status;

@@ -24,7 +24,7 @@ TEST_P(PelvorCorpus, EveryImageConvertsToItsListedRawImage) {
     ASSERT_NE(listed, md5s.end()) << "not listed in the corpus README";
     TempDir dir;
     ProgramResult result = RunPelvor(dir, {(images / name).string(), "out.dsk"});
-    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.status, 0) << result.out;  // 0, not 2: no sector of these disks is lost
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(Md5Hex(ReadFile(dir / "out.dsk")), listed->second);
     ++converted;

@@ -1,0 +1,108 @@
+// Sectors a raw image cannot hold as they are: pelvor writes the image, says how many, and ends
+// with status 2.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ImageBuilder.h"
+#include "PelvorTexts.h"
+
+namespace td::test {
+namespace {
+
+const std::string Unplaced = "Предупреждение: секторов с данными вне образа: ";
+const std::string Resized = "Предупреждение: секторов другого размера: ";
+
+Bytes Sector(uint8_t sizeCode, uint8_t fill) { return Bytes(size_t{128} << sizeCode, fill); }
+
+struct LossCase {
+  std::string name;
+  std::function<void(ImageBuilder&)> tracks;
+  ReportValues report;
+  std::string warnings;
+};
+
+TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
+  const LossCase cases[] = {
+      {"a sector numbered 0",
+       [](ImageBuilder& image) {
+         image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 0, 0, 0, 0}, Sector(0, 2));
+       },
+       {1, 1, 1, 128, 128, 0}, Unplaced + "1\n"},
+      {"a sector numbered above its track's count",
+       [](ImageBuilder& image) {
+         image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 5, 0, 0, 0}, Sector(0, 2));
+       },
+       {1, 1, 1, 128, 128, 0}, Unplaced + "1\n"},
+      {"a track cut off by the end mark lies outside the geometry",
+       [](ImageBuilder& image) {
+         image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
+         image.track(2, 3, 0).sector({3, 0, 1, 0, 0, 0}, Sector(0, 2)).sector({3, 0, 101, 0, 0, 0}, {});
+       },
+       {1, 1, 1, 128, 128, 0}, Unplaced + "1\n"},
+      {"sectors larger and smaller than the image's sector size",
+       [](ImageBuilder& image) {
+         image.track(3, 0, 0)
+             .sector({0, 0, 1, 1, 0, 0}, Sector(1, 1))
+             .sector({0, 0, 2, 2, 0, 0}, Sector(2, 2))
+             .sector({0, 0, 3, 1, 0, 0}, Sector(1, 3));
+       },
+       {1, 1, 3, 256, 768, 0}, Resized + "1\n"},
+      {"both kinds",
+       [](ImageBuilder& image) {
+         image.track(4, 0, 0)
+             .sector({0, 0, 1, 1, 0, 0}, Sector(1, 1))
+             .sector({0, 0, 0, 1, 0, 0}, Sector(1, 2))
+             .sector({0, 0, 2, 0, 0, 0}, Sector(0, 3))
+             .sector({0, 0, 3, 1, 0, 0}, Sector(1, 4));
+         image.track(2, 0, 1).sector({0, 1, 9, 1, 0, 0}, Sector(1, 5)).sector({0, 1, 1, 1, 0, 0}, Sector(1, 6));
+       },
+       {2, 1, 3, 256, 1536, 0}, Unplaced + "2\n" + Resized + "1\n"},
+      // TeleDisk's dummy sectors carry data without an ID field; sectors without data hold nothing.
+      {"dummy sectors and sectors without data are not counted",
+       [](ImageBuilder& image) {
+         image.track(3, 0, 0)
+             .sector({0, 0, 2, 1, 0x40, 0}, Sector(1, 3))
+             .sector({7, 7, 9, 0, 0x40, 0}, Sector(0, 2))
+             .sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
+         image.track(2, 0, 1).sector({0, 1, 0, 0, 0x10, 0}, {}).sector({0, 1, 7, 0, 0x20, 0}, {});
+       },
+       {2, 1, 2, 128, 512, 0}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ImageBuilder image(1);
+    c.tracks(image);
+    WriteFile(dir / "disk.td0", image.end().build());
+    ProgramResult result = RunPelvor(dir, {"disk.td0"});
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines(c.report) + OutputLines("disk.dsk") + c.warnings));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, c.warnings.empty() ? 0 : 2);
+    EXPECT_EQ(ReadFile(dir / "disk.dsk").size(), c.report.imageSize);
+  }
+}
+
+TEST(PelvorLoss, NoWarningWhenNothingIsWritten) {
+  ImageBuilder image(1);
+  image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 0, 0, 0, 0}, Sector(0, 2));
+  const std::string head = InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, 0});
+  {
+    TempDir dir;
+    WriteFile(dir / "disk.td0", image.end().build());
+    WriteFile(dir / "disk.dsk", "old");
+    ProgramResult result = RunPelvor(dir, {"disk.td0"}, "n\n");
+    EXPECT_EQ(result.out, Expected(head + OutputLines("disk.dsk") + Question));
+    EXPECT_EQ(result.status, 0);
+  }
+  {
+    TempDir dir;
+    WriteFile(dir / "disk.td0", image.build());
+    ProgramResult result = RunPelvor(dir, {"disk.td0", "nowhere/disk.dsk"});
+    EXPECT_EQ(result.out, Expected(head + OutputLines("nowhere/disk.dsk") + SaveFailed));
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+}  // namespace
+}  // namespace td::test
