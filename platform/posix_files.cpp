@@ -133,34 +133,13 @@ bool KeepOwnerAndGroup(int fd, const struct stat& existing) {
   return fchown(fd, existing.st_uid, existing.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
 }
 
-// Written in place: a device or a FIFO, which a rename would replace by a plain file.
-class DirectOutputFile final : public OutputFile {
+// An output file. A regular file is written to a temporary file beside it and renamed over it
+// when complete; a device or a FIFO, which a rename would replace by a plain file, is written in
+// place (no temporary name).
+class PosixOutputFile final : public OutputFile {
  public:
-  explicit DirectOutputFile(int fd) : fd_(fd) {}
-  ~DirectOutputFile() override {
-    if (fd_ >= 0) close(fd_);
-  }
-  DirectOutputFile(const DirectOutputFile&) = delete;
-  DirectOutputFile& operator=(const DirectOutputFile&) = delete;
-
-  bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAll(fd_, bytes); }
-  bool Commit() override {
-    if (fd_ < 0) return false;
-    const int closed = close(fd_);
-    fd_ = -1;
-    return ok_ && closed == 0;
-  }
-
- private:
-  int fd_;
-  bool ok_ = true;
-};
-
-// A regular file: written to a temporary file beside it, renamed over it when complete.
-class ReplacingOutputFile final : public OutputFile {
- public:
-  explicit ReplacingOutputFile(std::string target) : target_(std::move(target)) {}
-  ~ReplacingOutputFile() override {
+  explicit PosixOutputFile(std::string target) : target_(std::move(target)) {}
+  ~PosixOutputFile() override {
     if (fd_ >= 0) close(fd_);
     if (!tempName_.empty()) {
       SignalsHeld held;
@@ -168,11 +147,17 @@ class ReplacingOutputFile final : public OutputFile {
       pendingTemp = nullptr;
     }
   }
-  ReplacingOutputFile(const ReplacingOutputFile&) = delete;
-  ReplacingOutputFile& operator=(const ReplacingOutputFile&) = delete;
+  PosixOutputFile(const PosixOutputFile&) = delete;
+  PosixOutputFile& operator=(const PosixOutputFile&) = delete;
 
-  // Creates the temporary file with the target's permission bits, owner and group.
-  bool Open(const struct stat* existing) {
+  // Opens the target itself, through the name as given, so that links such as /dev/stdout work.
+  bool OpenInPlace() {
+    fd_ = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return fd_ >= 0;
+  }
+
+  // Creates the temporary file with the permission bits, owner and group of the file it replaces.
+  bool OpenTemporary(const struct stat* existing) {
     InstallSignalCleanup();
     const size_t slash = target_.find_last_of('/');
     std::string name = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + ".tdtmp-XXXXXX";
@@ -198,6 +183,7 @@ class ReplacingOutputFile final : public OutputFile {
     const int closed = close(fd_);
     fd_ = -1;
     if (!ok_ || closed != 0) return false;
+    if (tempName_.empty()) return true;
     SignalsHeld held;
     if (rename(tempName_.c_str(), target_.c_str()) != 0) return false;
     tempName_.clear();
@@ -257,22 +243,20 @@ std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {
   if (stat(name.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return nullptr;
     if (!S_ISREG(info.st_mode)) {
-      // Opened through the name as given, so that links such as /dev/stdout keep working.
-      const int fd = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) return nullptr;
-      return std::make_unique<DirectOutputFile>(fd);
+      auto file = std::make_unique<PosixOutputFile>(name);
+      return file->OpenInPlace() ? std::move(file) : nullptr;
     }
     // The temporary file goes beside the real file, so that the rename replaces that file.
     char* real = realpath(name.c_str(), nullptr);
     if (!real) return nullptr;
-    auto file = std::make_unique<ReplacingOutputFile>(real);
+    auto file = std::make_unique<PosixOutputFile>(real);
     std::free(real);
-    return file->Open(&info) ? std::move(file) : nullptr;
+    return file->OpenTemporary(&info) ? std::move(file) : nullptr;
   }
   std::optional<std::string> target = FollowLinks(name);
   if (!target) return nullptr;
-  auto file = std::make_unique<ReplacingOutputFile>(std::move(*target));
-  return file->Open(nullptr) ? std::move(file) : nullptr;
+  auto file = std::make_unique<PosixOutputFile>(std::move(*target));
+  return file->OpenTemporary(nullptr) ? std::move(file) : nullptr;
 }
 
 }  // namespace td::platform
