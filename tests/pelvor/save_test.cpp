@@ -2,7 +2,6 @@
 // attributes kept; and what an interrupting signal leaves behind. Both programs save the same way.
 #include <gtest/gtest.h>
 
-#if !defined(TD_TARGET_WINDOWS)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -63,6 +62,7 @@ struct LinkCase {
 };
 
 TEST(Saving, ASymbolicLinkIsWrittenThroughAndStays) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
   const LinkCase cases[] = {
       {"link beside its file",
        [](const TempDir& dir) {
@@ -113,6 +113,7 @@ TEST(Saving, ASymbolicLinkIsWrittenThroughAndStays) {
 }
 
 TEST(Saving, LinksThatLoopFailTheSave) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
   for (const Converter& converter : Converters) {
     SCOPED_TRACE(converter.program);
     TempDir dir;
@@ -127,6 +128,7 @@ TEST(Saving, LinksThatLoopFailTheSave) {
 }
 
 TEST(Saving, AReplacedFileKeepsItsPermissionBitsOwnerAndGroup) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
   // Only root may give files away; as another user the owner and group are the user's own anyway.
   const bool root = geteuid() == 0;
   for (const Converter& converter : Converters) {
@@ -173,6 +175,7 @@ class FifoReader {
 };
 
 TEST(Saving, AFifoIsWrittenInPlace) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
   for (const Converter& converter : Converters) {
     SCOPED_TRACE(converter.program);
     const Bytes output = converter.Output();
@@ -204,6 +207,7 @@ class FifoWriter {
 };
 
 TEST(Reading, AnInputThatCannotSeekIsReadToItsEnd) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
   const Bytes raw = MakeRawImage(Disk);
   {
     TempDir dir;
@@ -240,6 +244,7 @@ Bytes LargeImage() {
 
 // The run ends by the signal itself, which a shell shows as status 128 + its number.
 TEST(Saving, ASignalDuringTheSaveRemovesTheTemporaryFileAndEndsTheRun) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
   for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signalNumber);
     TempDir dir;
@@ -264,4 +269,3 @@ TEST(Saving, ASignalDuringTheSaveRemovesTheTemporaryFileAndEndsTheRun) {
 
 }  // namespace
 }  // namespace td::test
-#endif
