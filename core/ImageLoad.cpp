@@ -1,6 +1,8 @@
 // Loading an image held in memory: the signature test, unwrapping, and both scan passes.
 #include "TeleDisk10.h"
 
+#include <new>
+
 namespace td {
 namespace {
 
@@ -31,6 +33,8 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
   FreeImageData(raw);
   if (ImageError error = CheckImageBytes(fileBytes, flags); error != ImageOk) return error;
   if (ImageError error = ScanGeometry(fileBytes, info, flags); error != ImageOk) return error;
+  // A raw image larger than the process can address (a 32-bit one) is memory running out too.
+  if (info.imageSize > raw.max_size()) throw std::bad_alloc();
   // Also without a slot to fill, the placement pass counts the sectors that had none.
   raw.assign(info.imageSize, 0);
   return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags);

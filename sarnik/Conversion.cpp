@@ -1,7 +1,9 @@
 // The second half of a sarnik run: the report, the raw file, the size check and saving the image.
 #include "Conversion.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <new>
 #include <span>
@@ -62,6 +64,8 @@ bool OutputIsInput(const ConversionState& state) {
 // Reads the raw file of `size` bytes with one read into a buffer of exactly that size, or names
 // the failure.
 std::variant<RawFile, std::string_view> ReadRawFile(platform::InputFile& input, int64_t size) {
+  // A 32-bit process cannot even ask for a buffer beyond its address space.
+  if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max()) return NoMemoryMessage;
   RawFile raw;
   try {
     raw.bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));

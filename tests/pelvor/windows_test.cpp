@@ -64,5 +64,21 @@ TEST(PelvorWindows, CommentDateIsRegionalAndItsTextUnconverted) {
   EXPECT_EQ(result.status, 0);
 }
 
+// 128 cylinders x 128 heads x 8 sectors of 16384 bytes: a raw image of 2 GiB, one byte more than a
+// 32-bit program can hold, described by a file of a few bytes.
+TEST(PelvorWindows, ARawImageBeyondTheAddressSpaceIsMemoryRunningOut) {
+  ImageBuilder image(2);
+  image.track(8, 127, 127);
+  for (uint8_t number = 1; number < 8; ++number) image.sector({127, 127, number, 7, 0x10, 0}, {});
+  image.sector({127, 127, 8, 7, 0, 0}, Bytes(16384, 0xE5), RepeatBlock(8192, 0xE5, 0xE5));
+  TempDir dir;
+  WriteFile(dir / "big.td0", image.end().build());
+  const ProgramResult result = RunCommandLine(dir, "pelvor.exe big.td0");
+  EXPECT_EQ(result.out, Expected(InputLine("big.td0")));
+  EXPECT_EQ(result.err, Expected("Exception EOutOfMemory in module pelvor.exe at 00000000.\nOut of memory.\n\n"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"big.td0"});
+}
+
 }  // namespace
 }  // namespace td::test

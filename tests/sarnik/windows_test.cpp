@@ -3,6 +3,8 @@
 // left in the ANSI code page. Each command line is handed over exactly as typed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ImageBuilder.h"
 #include "SarnikRun.h"
 
@@ -56,6 +58,20 @@ TEST(SarnikWindows, ReportShowsFileNamesInTheAnsiCodePage) {
                             ansi + ".td0" + report.substr(output + 1));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(ReadFile(folder / "диск.td0").size(), 12 + 4 + 13 + 4);
+}
+
+// A raw file of 255 x 255 x 17 sectors of 4096 bytes (a little over 4 GiB, sparse): a 32-bit
+// program obtains no buffer for it, and must not take its size modulo 2^32.
+TEST(SarnikWindows, ARawFileBeyondTheAddressSpaceGetsNoBuffer) {
+  TempDir folder;
+  const uintmax_t size = uintmax_t{255} * 255 * 17 * 4096;
+  WriteFile(folder / "big.img", std::string_view());
+  std::filesystem::resize_file(folder / "big.img", size);
+  const ProgramResult result = RunSarnik(folder, {"-h=255", "-c=255", "-n=17", "-s=4096", "big.img"});
+  EXPECT_EQ(result.out, Expected(Report({"255", "255", "17", "4096", "250", Drive0, "big.img", "big.td0"}) +
+                                 "Ошибка выделения памяти.\n"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"big.img"});
 }
 
 }  // namespace
