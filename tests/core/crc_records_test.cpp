@@ -44,7 +44,7 @@ TEST(Crc16, EveryLengthAndStartValueMatchesTheBitwiseDefinition) {
   for (size_t offset = 0; offset < 8; ++offset) {
     for (size_t length = 0; offset + length <= data.size(); ++length) {
       const auto piece = std::span(data).subspan(offset, length);
-      for (uint16_t start : {0x0000, 0xFFFF, 0x8001}) {
+      for (uint16_t start : {uint16_t{0x0000}, uint16_t{0xFFFF}, uint16_t{0x8001}}) {
         uint16_t crc = start;
         Crc16Update(crc, piece);
         ASSERT_EQ(crc, BitwiseCrc(start, piece)) << "offset " << offset << ", length " << length;
