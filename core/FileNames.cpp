@@ -1,3 +1,4 @@
+// Default output names: the input name with its extension replaced.
 #include "FileNames.h"
 
 namespace td {

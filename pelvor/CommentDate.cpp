@@ -1,3 +1,4 @@
+// The comment date as pelvor shows it: the user's date and time formats, or the stored numbers.
 #include "CommentDate.h"
 
 #include <cstdio>

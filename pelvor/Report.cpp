@@ -1,3 +1,4 @@
+// The report pelvor prints of a loaded image: load messages, geometry lines, comment date and text.
 #include "Report.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Runs the built programs in a child process with files for their standard streams, and the
+// file helpers of the tests.
 #include "ProgramRunner.h"
 
 #include <fcntl.h>
