@@ -254,7 +254,7 @@ inline void CountFrom(FastModel& model, unsigned c) {
 // it used are not yet taken from the window.
 inline int Walk(FastModel& model, uint64_t bits) {
   if (model.top.stale) RefreshTop(model);
-  const TopEntry& top = model.top.entry[bits >> (64 - TopLevels)];
+  const TopEntry& top = model.top.entry[static_cast<size_t>(bits >> (64 - TopLevels))];
   TreePath& path = model.path;
   std::copy(top.node.begin(), top.node.end(), path.node.begin() + 1);
   int depth = top.depth;
