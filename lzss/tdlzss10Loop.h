@@ -63,21 +63,26 @@ class BitWindow {
 
   // Fetches whole bytes while one more fits; stops for good at the first empty fetch.
   void Fill() {
-    while (live_ && count_ <= 56) {
-      uint8_t byte = 0;
-      uint16_t got = 0;
-      source_(&byte, 1, got);
-      if (got == 0) {
-        live_ = false;
-        return;
-      }
-      bits_ |= uint64_t{byte} << (56 - count_);
-      count_ += 8;
-    }
+    while (live_ && count_ <= 56) Fetch();
   }
 
-  // Tops the window up when fewer than `bits` are buffered.
+  // Fetches one byte; the first empty fetch ends the input.
+  void Fetch() {
+    uint8_t byte = 0;
+    uint16_t got = 0;
+    source_(&byte, 1, got);
+    if (got == 0) {
+      live_ = false;
+      return;
+    }
+    bits_ |= uint64_t{byte} << (56 - count_);
+    count_ += 8;
+  }
+
+  // Tops the window up when fewer than `bits` are buffered; before that, fetches one byte when
+  // it fits, which most of the time keeps the window above `bits` without a full top-up.
   void Reserve(int bits) {
+    if (live_ && count_ <= 56) Fetch();
     if (count_ < bits) Fill();
   }
   // True when `bits` more bits can be read under the look-ahead rule, without fetching.
