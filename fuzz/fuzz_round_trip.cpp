@@ -4,6 +4,7 @@
 // little-endian), byte 3 the sectors per track, byte 4 the size code; the rest starts the raw
 // image and zeros fill it up, so its sectors mix all kinds of contents.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "FuzzTarget.h"
@@ -39,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool writable = td::RawImageSize(layout) >= 0 && layout.sizeCode <= td::MaxWrittenSizeCode &&
                         td::LayoutReadsBack(layout);
   td::fuzz::Check(image.has_value() == writable);
-  if (!image) return 0;
+  if (!image) {
+    td::fuzz::Outcome("refused");
+    return 0;
+  }
+  td::fuzz::Outcome("written: " + std::to_string(image->size()) + " bytes for " + std::to_string(raw.size()));
   td::ImageInfo info;
   std::vector<uint8_t> back;
   td::fuzz::Check(td::LoadImageBytes(*image, info, back, td::LoadCheckCrc) == td::ImageOk);
