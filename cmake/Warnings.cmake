@@ -5,9 +5,7 @@ add_library(td::warnings ALIAS td_warnings)
 if(MSVC)
   target_compile_options(td_warnings INTERFACE /W4 $<$<BOOL:${TD_WERROR}>:/WX>)
 else()
-  # clang's -Wconversion includes -Wsign-conversion, which the decoder's int node indices do not
-  # pass yet; it is turned off until they are settled, so gcc and clang warn alike.
   target_compile_options(td_warnings INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wold-style-cast -Wcast-qual -Wundef
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Wcast-qual -Wundef
     $<$<BOOL:${TD_WERROR}>:-Werror>)
 endif()

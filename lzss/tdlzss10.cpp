@@ -45,8 +45,9 @@ int16_t ReadEightBits(BitReader& reader, ByteSource source) { return TakeBits(re
 int16_t DecodeMatchDistance(BitReader& reader, ByteSource source) {
   int v = ReadEightBits(reader, source);
   if (v < 0) return -1;
-  const int high = DistanceHigh[v];
-  for (int n = DistanceCodeBits[v] - 2; n > 0; --n) {
+  const auto first = static_cast<size_t>(v);
+  const int high = DistanceHigh[first];
+  for (int n = DistanceCodeBits[first] - 2; n > 0; --n) {
     const int16_t bit = ReadBit(reader, source);
     if (bit < 0) return -1;
     v = v * 2 + bit;
@@ -63,8 +64,8 @@ int32_t LzhufDecodeReference(ByteSource source, ByteSink sink) {
   auto state = std::make_unique<State>();
   InitHuffmanTree(state->model);
   auto& ring = state->ring;
-  for (int p = 0; p < RingStart; ++p) ring[p] = ' ';
-  int r = RingStart;
+  for (size_t p = 0; p < RingStart; ++p) ring[p] = ' ';
+  size_t r = RingStart;
   int32_t count = 0;
   for (;;) {
     const int s = DecodeSymbol(state->model, state->reader, source);
@@ -78,8 +79,8 @@ int32_t LzhufDecodeReference(ByteSource source, ByteSink sink) {
     }
     const int d = DecodeMatchDistance(state->reader, source);
     if (d < 0) break;
-    const int start = (r - d - 1) & RingMask;
-    for (int k = 0; k < s - MatchSymbolBase + MinMatch; ++k) {
+    const size_t start = (r - static_cast<size_t>(d) - 1) & RingMask;
+    for (size_t k = 0; k < static_cast<size_t>(s - MatchSymbolBase + MinMatch); ++k) {
       const uint8_t b = ring[(start + k) & RingMask];
       Emit(sink, b);
       ring[r] = b;

@@ -7,13 +7,13 @@ namespace td {
 
 void InitHuffmanTree(HuffmanModel& model) {
   // Leaves 0..313 of weight 1, joined pairwise in index order.
-  for (int s = 0; s < SymbolCount; ++s) {
+  for (size_t s = 0; s < SymbolCount; ++s) {
     model.freq[s] = 1;
     model.child[s] = static_cast<uint16_t>(NodeCount + s);
     model.parent[NodeCount + s] = static_cast<uint16_t>(s);
   }
-  int i = 0;
-  for (int n = SymbolCount; n < NodeCount; ++n, i += 2) {
+  size_t i = 0;
+  for (size_t n = SymbolCount; n < NodeCount; ++n, i += 2) {
     model.freq[n] = static_cast<uint16_t>(model.freq[i] + model.freq[i + 1]);
     model.child[n] = static_cast<uint16_t>(i);
     model.parent[i] = static_cast<uint16_t>(n);
@@ -27,8 +27,8 @@ void RebuildHuffmanTree(HuffmanModel& model) {
   auto& freq = model.freq;
   auto& child = model.child;
   // Gather the leaves at the bottom, halving their weights and rounding up.
-  int j = 0;
-  for (int n = 0; n < NodeCount; ++n) {
+  size_t j = 0;
+  for (size_t n = 0; n < NodeCount; ++n) {
     if (child[n] >= NodeCount) {
       freq[j] = static_cast<uint16_t>((freq[n] + 1) / 2);
       child[j] = child[n];
@@ -36,21 +36,21 @@ void RebuildHuffmanTree(HuffmanModel& model) {
     }
   }
   // Rebuild the internal nodes, each placed behind all nodes of equal or lower weight.
-  int i = 0;
-  for (int n = SymbolCount; n < NodeCount; ++n, i += 2) {
+  size_t i = 0;
+  for (size_t n = SymbolCount; n < NodeCount; ++n, i += 2) {
     const auto f = static_cast<uint16_t>(freq[i] + freq[i + 1]);
     freq[n] = f;
-    int k = n - 1;
+    size_t k = n - 1;
     while (f < freq[k]) --k;
     ++k;
-    std::copy_backward(freq.begin() + k, freq.begin() + n, freq.begin() + n + 1);
-    std::copy_backward(child.begin() + k, child.begin() + n, child.begin() + n + 1);
+    std::copy_backward(freq.data() + k, freq.data() + n, freq.data() + n + 1);
+    std::copy_backward(child.data() + k, child.data() + n, child.data() + n + 1);
     freq[k] = f;
     child[k] = static_cast<uint16_t>(i);
   }
   // Relink the parents from the children.
-  for (int n = 0; n < NodeCount; ++n) {
-    const int c = child[n];
+  for (size_t n = 0; n < NodeCount; ++n) {
+    const size_t c = child[n];
     model.parent[c] = static_cast<uint16_t>(n);
     if (c < NodeCount) model.parent[c + 1] = static_cast<uint16_t>(n);
   }
@@ -61,19 +61,19 @@ void UpdateHuffmanTree(HuffmanModel& model, int symbol) {
   auto& parent = model.parent;
   auto& child = model.child;
   if (freq[RootNode] == FreqLimit) RebuildHuffmanTree(model);
-  int c = parent[NodeCount + symbol];
+  size_t c = parent[NodeCount + static_cast<size_t>(symbol)];
   do {
     const auto k = static_cast<uint16_t>(++freq[c]);
     if (k > freq[c + 1]) {
       // Move the node behind the last node of its old weight, swapping their subtrees.
-      int l = c + 1;
+      size_t l = c + 1;
       while (k > freq[l + 1]) ++l;
       freq[c] = freq[l];
       freq[l] = k;
-      const int i = child[c];
+      const size_t i = child[c];
       parent[i] = static_cast<uint16_t>(l);
       if (i < NodeCount) parent[i + 1] = static_cast<uint16_t>(l);
-      const int j = child[l];
+      const size_t j = child[l];
       child[l] = static_cast<uint16_t>(i);
       parent[j] = static_cast<uint16_t>(c);
       if (j < NodeCount) parent[j + 1] = static_cast<uint16_t>(c);
@@ -85,13 +85,13 @@ void UpdateHuffmanTree(HuffmanModel& model, int symbol) {
 }
 
 int16_t DecodeSymbol(HuffmanModel& model, BitReader& reader, ByteSource source) {
-  int n = model.child[RootNode];
+  size_t n = model.child[RootNode];
   while (n < NodeCount) {
     const int16_t bit = ReadBit(reader, source);
     if (bit < 0) return -1;
-    n = model.child[n + bit];
+    n = model.child[n + static_cast<size_t>(bit)];
   }
-  const int symbol = n - NodeCount;
+  const int symbol = static_cast<int>(n) - NodeCount;
   UpdateHuffmanTree(model, symbol);
   return static_cast<int16_t>(symbol);
 }

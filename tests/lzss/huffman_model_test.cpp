@@ -20,7 +20,9 @@ std::unique_ptr<HuffmanModel> StartingModel() {
   return model;
 }
 
-uint16_t LeafWeight(const HuffmanModel& m, int symbol) { return m.freq[m.parent[NodeCount + symbol]]; }
+uint16_t LeafWeight(const HuffmanModel& m, int symbol) {
+  return m.freq[m.parent[NodeCount + static_cast<size_t>(symbol)]];
+}
 
 // Checks every invariant the decoder relies on between two operations.
 ::testing::AssertionResult IsConsistent(const HuffmanModel& m) {
@@ -29,10 +31,10 @@ uint16_t LeafWeight(const HuffmanModel& m, int symbol) { return m.freq[m.parent[
   if (m.parent[RootNode] != 0) return ::testing::AssertionFailure() << "root parent";
   uint32_t leafSum = 0;
   int leaves = 0;
-  for (int n = 0; n < NodeCount; ++n) {
+  for (size_t n = 0; n < NodeCount; ++n) {
     if (m.freq[n] > m.freq[n + 1] || (n == RootNode && m.freq[n] == m.freq[n + 1]))
       return ::testing::AssertionFailure() << "weights out of order at " << n;
-    const int c = m.child[n];
+    const size_t c = m.child[n];
     if (c >= NodeCount) {
       ++leaves;
       leafSum += m.freq[n];
@@ -155,7 +157,7 @@ TEST(HuffmanModel, StaysConsistentThroughManyUpdatesAndRebuilds) {
 int DeepestLeaf(const HuffmanModel& m) {
   std::array<int, NodeCount> depth{};
   int deepest = 0;
-  for (int n = RootNode - 1; n >= 0; --n) {
+  for (size_t n = RootNode; n-- > 0;) {
     depth[n] = depth[m.parent[n]] + 1;
     if (m.child[n] >= NodeCount) deepest = std::max(deepest, depth[n]);
   }

@@ -45,7 +45,7 @@ TEST(LzhufEncoder, RoundTrips) {
   std::fill(runs.begin() + 30000, runs.end(), 0);
   Bytes sectors;  // blocks of repeated patterns and noise, as in disk images
   for (int k = 0; k < 40; ++k) {
-    const Bytes noise = RandomBytes(k % 3 == 0 ? 512 : 37, 256, k);
+    const Bytes noise = RandomBytes(k % 3 == 0 ? 512 : 37, 256, static_cast<unsigned>(k));
     sectors.insert(sectors.end(), noise.begin(), noise.end());
     sectors.insert(sectors.end(), 512, static_cast<uint8_t>(0xE5 + k % 2));
   }
@@ -71,7 +71,7 @@ TEST(LzhufEncoder, PaddingNeverCompletesASymbol) {
   std::mt19937 random(9);
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
-    ExpectRoundTrip(RandomBytes(random() % 400, 1 + random() % 256, round));
+    ExpectRoundTrip(RandomBytes(random() % 400, 1 + random() % 256, static_cast<unsigned>(round)));
   }
 }
 
