@@ -59,9 +59,9 @@ TEST(PelvorPacked, MalformedOlderStreamEndsInADefinedMessage) {
   image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Bytes(128, 0x33));
   // One code per block: plain byte k (12 and up) is the four-byte block at 12 + 4 (k - 12).
   const Bytes packed = MakeLzwPackedImage(image.end().build(), 1);
-  const auto blockOf = [](size_t plainOffset) { return 12 + 4 * (plainOffset - 12); };
-  const size_t sectorHeader = 12 + 4;
-  const size_t sectorData = sectorHeader + 6 + 2 + 1;
+  const auto blockOf = [](size_t plainOffset) { return ImageHeaderSize + 4 * (plainOffset - ImageHeaderSize); };
+  const size_t sectorHeader = ImageHeaderSize + TrackHeaderSize;
+  const size_t sectorData = sectorHeader + SectorHeaderSize + 2 + 1;
   struct Row {
     const char* name;
     size_t plainOffset;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ProgramRunner.h"
+#include "TeleDisk10.h"
 
 namespace td::test {
 
@@ -33,6 +34,11 @@ inline std::string Report(const ReportValues& v) {
          "Выходной файл     = " + v.output + "\n" +
          "Версия формата    = $15\n";
 }
+
+// The size of the image such a run writes: one track of one 128-byte sector packed as a repeat
+// block.
+inline constexpr size_t OneSectorImageSize =
+    ImageHeaderSize + TrackHeaderSize + SectorHeaderSize + 2 + RepeatBlockLength + TrackHeaderSize;
 
 // The report of a run with -h=1 -c=1 -n=1 and the default drive, sector size and data rate.
 inline std::string OneSectorReport(const std::string& input, const std::string& output) {

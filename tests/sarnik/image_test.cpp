@@ -9,10 +9,6 @@
 namespace td::test {
 namespace {
 
-// The size of an image of one track of one 128-byte sector packed as a repeat block.
-constexpr size_t OneSectorImageSize = ImageHeaderSize + TrackHeaderSize + SectorHeaderSize + 2 + RepeatBlockLength +
-                                      TrackHeaderSize;
-
 Bytes Slice(const Bytes& bytes, size_t offset, size_t count) {
   if (offset + count > bytes.size()) return {};
   return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),

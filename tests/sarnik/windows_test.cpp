@@ -57,7 +57,7 @@ TEST(SarnikWindows, ReportShowsFileNamesInTheAnsiCodePage) {
   EXPECT_EQ(result.out, report.substr(0, input) + ansi + ".img" + report.substr(input + 1, output - input - 1) +
                             ansi + ".td0" + report.substr(output + 1));
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(ReadFile(folder / "диск.td0").size(), 12 + 4 + 13 + 4);
+  EXPECT_EQ(ReadFile(folder / "диск.td0").size(), OneSectorImageSize);
 }
 
 // A raw file of 255 x 255 x 17 sectors of 4096 bytes (a little over 4 GiB, sparse): a 32-bit
