@@ -58,7 +58,7 @@ ImageError DecodeSectorBlock(std::span<const uint8_t> block, std::span<uint8_t> 
       Repeat(block.subspan(1), 1, destination, written);
       return ImageOk;
     case EncodingRepeat:
-      if (block.size() < 5) return ImageBadEncoding;
+      if (block.size() < RepeatBlockLength) return ImageBadEncoding;
       Repeat(block.subspan(3, 2), GetLe16(block, 1), destination, written);
       return ImageOk;
     case EncodingRuns:

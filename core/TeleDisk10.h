@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "UTypes.h"
@@ -83,8 +85,12 @@ constexpr uint8_t MaxWrittenSizeCode = 7;      // above it a sector has no data 
 
 // The bytes of a sector of `sizeCode`.
 constexpr size_t SectorSize(uint8_t sizeCode) { return size_t{128} << sizeCode; }
-// The low 8 bits, as the one-byte CRC fields and the cylinder fields keep them.
-constexpr uint8_t LowByte(uint32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+// The low 8 bits, as the one-byte CRC fields and the cylinder fields keep them (of a negative
+// number, those of its two's complement).
+template <std::integral T>
+constexpr uint8_t LowByte(T value) {
+  return static_cast<uint8_t>(static_cast<std::make_unsigned_t<T>>(value) & 0xFF);
+}
 
 // Record parsing and serialising, field by field in file order.
 ImageHeader ParseImageHeader(std::span<const uint8_t, ImageHeaderSize> bytes);

@@ -61,7 +61,7 @@ std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layo
   size_t offset = 0;
   for (int32_t cylinder = 0; cylinder < layout.cylinders; ++cylinder) {
     for (unsigned head = 0; head < layout.header.sides; ++head) {
-      track.cylinder = LowByte(static_cast<uint32_t>(cylinder));
+      track.cylinder = LowByte(cylinder);
       track.head = static_cast<uint8_t>(head);
       AppendTrack(image, track, layout.sizeCode, raw.subspan(offset, trackSize), work);
       offset += trackSize;

@@ -63,8 +63,6 @@ constexpr std::array<OptionRow, 6> OptionTable{{
     {"d", "density", OptionField::DataRate},
 }};
 
-uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFF); }
-
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string_view Trim(std::string_view text) {

@@ -34,9 +34,9 @@ TEST(PackSectorBlock, RepeatedWordsBecomeOneRepeatBlock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     Bytes destination(c.sector.size() + 2, 0xCC);
-    ASSERT_EQ(PackSectorBlock(c.sector, destination), 5);
-    EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 5), c.block);
-    EXPECT_EQ(destination[5], 0xCC) << "nothing written past the block";
+    ASSERT_EQ(PackSectorBlock(c.sector, destination), RepeatBlockLength);
+    EXPECT_EQ(Bytes(destination.begin(), destination.begin() + RepeatBlockLength), c.block);
+    EXPECT_EQ(destination[RepeatBlockLength], 0xCC) << "nothing written past the block";
   }
 }
 
