@@ -28,6 +28,16 @@ void WriteOemLine(std::string_view text) {
   WriteLineEnd();
 }
 
+void WriteUserText(std::string_view text) {
+  WriteText(platform::UserTextToConsole(platform::PrintableName(text)));
+}
+
+bool AskedAlone(const std::vector<std::string>& arguments, std::string_view option) {
+  return arguments.size() == 1 && arguments[0] == option;
+}
+
+std::string VersionText(std::string_view program) { return std::string(program) + " " + TD_VERSION; }
+
 std::string FatalReport(std::string_view kind, std::string_view module, std::string_view message) {
   const std::string_view end = platform::LineEnd();
   std::string report = "Exception ";
@@ -52,9 +62,10 @@ int RunMain(int argc, char** argv, int (*mainRoutine)(const std::vector<std::str
     message = "Out of memory";
   }
   platform::WriteStdout({});
-  // The fixed parts are ASCII; the module name and a value quoted in the message are in the
-  // user's character set, converted for the console like every such text.
-  platform::WriteStderr(platform::UserTextToConsole(FatalReport(kind, platform::ModuleName(argc, argv), message)));
+  // The fixed parts are ASCII; the module name and a value quoted in the message are the user's,
+  // made safe to print and converted for the console like every such text.
+  const std::string module = platform::PrintableName(platform::ModuleName(argc, argv));
+  platform::WriteStderr(platform::UserTextToConsole(FatalReport(kind, module, platform::PrintableName(message))));
   return 1;
 }
 

@@ -15,6 +15,14 @@ void WriteOemLine(std::string_view text);
 // Writes bytes as they are (numbers, names, dates).
 void WriteText(std::string_view bytes);
 void WriteLineEnd();
+// Writes a text of the user's (a file name, an argument) with every control character the
+// terminal would act on shown as '?', in the console's character set.
+void WriteUserText(std::string_view text);
+
+// Whether `option` ("--help", "--version") is the one and only argument.
+bool AskedAlone(const std::vector<std::string>& arguments, std::string_view option);
+// The program's name and the project's version, as --version shows them.
+std::string VersionText(std::string_view program);
 
 // An error that no code of the program handles: it ends the run with the fatal report.
 class FatalError : public std::runtime_error {

@@ -21,10 +21,9 @@ constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitIncomplete = 2;
 
-// File names are made safe to print and converted like the fixed texts.
 void WriteNameLine(std::string_view label, const std::string& name) {
   WriteOem(label);
-  WriteText(platform::UserTextToConsole(platform::PrintableName(name)));
+  WriteUserText(name);
   WriteLineEnd();
 }
 
@@ -36,9 +35,15 @@ bool MayWrite(const std::string& outputName) {
   return answer && (*answer == "Y" || *answer == "y");
 }
 
+constexpr std::string_view Usage = "Формат запуска: pelvor <входной_файл> [выходной файл]";
+
 int PelvorMain(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) {
-    WriteOemLine("Формат запуска: pelvor <входной_файл> [выходной файл]");
+  if (arguments.empty() || AskedAlone(arguments, "--help")) {
+    WriteOemLine(Usage);
+    return ExitDone;
+  }
+  if (AskedAlone(arguments, "--version")) {
+    WriteOemLine(VersionText("pelvor"));
     return ExitDone;
   }
   const std::string& inputName = arguments[0];

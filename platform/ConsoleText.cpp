@@ -17,7 +17,41 @@ std::string FilterComment(std::span<const uint8_t> bytes) {
   return out;
 }
 
-std::string PrintableName(std::string_view name) {
+namespace {
+
+// The length of the UTF-8 character that starts at `at`; 0 when no well-formed one starts there.
+size_t Utf8Length(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string ReplaceC1Controls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8Length(text, i);
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (length == 0) {
+      out += lead >= 0x80 && lead <= 0x9F ? '?' : text[i];
+      ++i;
+      continue;
+    }
+    const bool c1 = length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c1) out += '?';
+    else out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+std::string ReplaceControls(std::string_view name) {
   std::string out(name);
   for (char& c : out) {
     if (IsControl(static_cast<unsigned char>(c))) c = '?';

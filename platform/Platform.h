@@ -36,7 +36,8 @@ std::string ToConsole(std::string_view text);
 std::string UserTextToConsole(std::string_view text);
 // Prepares comment text bytes (DOS code page) for the console; control characters become '?'.
 std::string CommentToConsole(std::span<const uint8_t> bytes);
-// Makes a file name safe to print: control characters become '?' where the terminal would act on them.
+// Makes a file name or other user text safe to print: control characters become '?' where the
+// terminal would act on them (on POSIX the C1 controls too).
 std::string PrintableName(std::string_view name);
 // Writes bytes to standard output and flushes; false when the write fails.
 bool WriteStdout(std::string_view bytes);

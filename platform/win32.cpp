@@ -154,6 +154,9 @@ std::string ToConsole(std::string_view text) { return ToOemCodePage(text); }
 
 std::string UserTextToConsole(std::string_view text) { return ToOemCodePage(text); }
 
+// Bytes 0x80..0x9F are letters of the ANSI code page here, so only the C0 controls are replaced.
+std::string PrintableName(std::string_view name) { return ReplaceControls(name); }
+
 // Comment bytes were typed in the OEM code page already: they are shown as they are.
 std::string CommentToConsole(std::span<const uint8_t> bytes) { return FilterComment(bytes); }
 

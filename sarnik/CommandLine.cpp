@@ -162,7 +162,7 @@ int ShowUsageOrError(const Message& message) {
     return 0;
   }
   WriteOem(message.text);
-  WriteText(platform::UserTextToConsole(message.argument));
+  WriteUserText(message.argument);
   WriteLineEnd();
   return 1;
 }

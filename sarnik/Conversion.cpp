@@ -42,6 +42,11 @@ void ReportLine(std::string_view label, const std::string& value, std::string_vi
   WriteOemLine(ending);
 }
 
+// Names are written as the user gave them, only made safe to print.
+void NameLine(std::string_view label, const std::string& name) {
+  ReportLine(label, platform::PrintableName(name));
+}
+
 void PrintReport(const ConversionState& state, int64_t sectorSize) {
   char version[3];
   std::snprintf(version, sizeof version, "%02X", static_cast<unsigned>(state.ImageHeader.version));
@@ -51,8 +56,8 @@ void PrintReport(const ConversionState& state, int64_t sectorSize) {
   ReportLine("Размер сектора:   = ", std::to_string(sectorSize), " байт");
   ReportLine("Плотность записи: = ", NameOrNumber(DensityNames, state.ImageHeader.dataRate), " кбит/с");
   ReportLine("Дисковод:         = ", NameOrNumber(DriveTypeNames, state.ImageHeader.driveType));
-  ReportLine("Входной файл      = ", state.InputFileName);
-  ReportLine("Выходной файл     = ", state.OutputFileName);
+  NameLine("Входной файл      = ", state.InputFileName);
+  NameLine("Выходной файл     = ", state.OutputFileName);
   ReportLine("Версия формата    = $", version);
 }
 

@@ -8,6 +8,11 @@
 namespace {
 
 int SarnikMain(const std::vector<std::string>& arguments) {
+  if (td::AskedAlone(arguments, "--help")) return td::sarnik::ShowUsageOrError({});
+  if (td::AskedAlone(arguments, "--version")) {
+    td::WriteOemLine(td::VersionText("sarnik"));
+    return 0;
+  }
   auto outcome = td::sarnik::ParseCommandLine(arguments);
   if (auto* message = std::get_if<td::sarnik::Message>(&outcome)) return td::sarnik::ShowUsageOrError(*message);
   return td::sarnik::RunConversion(std::get<td::sarnik::ConversionState>(outcome));

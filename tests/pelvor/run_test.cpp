@@ -42,6 +42,36 @@ TEST(PelvorRun, UsageWhenNoInputNameIsGiven) {
   }
 }
 
+// "--help" and "--version" alone answer at once; with anything else they are a file name or an
+// option as before.
+TEST(PelvorAndSarnik, HelpAndVersionAloneAnswerAtOnce) {
+  struct OptionCase {
+    std::string program;
+    std::vector<std::string> notAlone;
+    std::string notAloneOut;
+  };
+  const OptionCase cases[] = {
+      {"pelvor", {"--help", "out.dsk"}, InputLine("--help") + "Ошибка: Не удалось прочитать входной файл!\n"},
+      {"sarnik", {"--version", "in.img"}, "Неизвестный параметр --version\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    TempDir dir;
+    const ProgramResult usage = RunProgram(c.program, {.workDir = dir.path()});
+    const ProgramResult help = RunProgram(c.program, {.arguments = {"--help"}, .workDir = dir.path()});
+    EXPECT_EQ(help.out, usage.out);
+    EXPECT_EQ(help.status, 0);
+    const ProgramResult version = RunProgram(c.program, {.arguments = {"--version"}, .workDir = dir.path()});
+    EXPECT_EQ(version.out, Expected(c.program + " " + TD_PROJECT_VERSION + "\n"));
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.status, 0);
+    const ProgramResult other = RunProgram(c.program, {.arguments = c.notAlone, .workDir = dir.path()});
+    EXPECT_EQ(other.out, Expected(c.notAloneOut));
+    EXPECT_EQ(other.status, 1);
+    EXPECT_TRUE(ListDir(dir.path()).empty());
+  }
+}
+
 TEST(PelvorRun, ConvertsAWholeDiskWithTheReport) {
   TempDir dir;
   const Geometry disk{2, 80, 18, 2};

@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "DosCodePage.h"
+#include "ConsoleText.h"
 #include "Platform.h"
 
 #ifndef _WIN32
@@ -62,6 +63,24 @@ TEST(PrintableName, ControlCharactersBecomeQuestionMarks) {
   EXPECT_EQ(PrintableName("a\x01" "b\x1b[0m\x7f\tc.td0"), "a?b?[0m?\tc.td0");
   EXPECT_EQ(PrintableName("диск №1.td0"), "диск №1.td0");
   EXPECT_EQ(PrintableName(std::string("a\0b", 3)), "a?b");
+  EXPECT_EQ(PrintableName("x\xC2\x9B" "2Jy\x9B" "2J\x1B[0m"), "x?2Jy?2J?[0m");  // C1 controls too
+}
+
+TEST(ReplaceC1Controls, OnlyC1ControlsBecomeQuestionMarks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\xC2\x9B" "2Jb", "a?2Jb"},                // U+009B in UTF-8
+      {"\xC2\x80\xC2\x9F\xC2\xA0", "??\xC2\xA0"},  // the C1 range's ends; U+00A0 is no control
+      {"a\x9B" "2Jb", "a?2Jb"},                     // a raw 0x9B
+      {"\x80\x9F\xA0\xFF", "??\xA0\xFF"},           // raw bytes: only 0x80..0x9F
+      {"ћ№\xE2\x80\x9B", "ћ№\xE2\x80\x9B"},         // 0x9B inside a character (ћ is D1 9B) stays
+      {"\xC2", "\xC2"},                            // a character cut short
+      {"\xE2\x80", "\xE2?"},                       // ... whose stray 0x80 is a C1 control
+      {"plain \x1B[0m", "plain \x1B[0m"},          // C0 controls are another filter's
+  };
+  for (const auto& [text, shown] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ReplaceC1Controls(text), shown);
+  }
 }
 
 class Utf8Console : public ::testing::Test {

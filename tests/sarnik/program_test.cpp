@@ -61,6 +61,33 @@ TEST(SarnikProgram, ACommandLineMessageIsTheOnlyOutputAndFails) {
   }
 }
 
+// A terminal would act on these characters: they are shown as '?' wherever a name or an
+// argument is printed, the fatal report included.
+TEST(SarnikProgram, NamesAndArgumentsReachTheTerminalWithoutControls) {
+  if (WindowsTarget) GTEST_SKIP() << "Windows arguments hold no control characters";
+  const std::string drive = "5.25\" / 96 tpi disk in 48 tpi drive";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-\x1B[2Jx=1", "in.img"}, "Неизвестный параметр -?[2Jx=1\n"},
+      {{"-\xC2\x9B" "2J=", "in.img"}, "Не указано значение параметра ?2j\n"},
+      {{"in.img", "out.td0", "\x9B" "2J"}, "Неизвестный параметр ?2J\n"},
+      {{"-h=1", "-c=1", "-n=9", "x\x1B[2Jy\x9B.img"},
+       Report({"1", "1", "9", "128", "250", drive, "x?[2Jy?.img", "x?[2Jy?.td0"}) + "Не удалось открыть файл.\n"},
+  };
+  for (const auto& [args, out] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    TempDir folder;
+    const ProgramResult result = RunSarnik(folder, args);
+    EXPECT_EQ(result.out, Expected(out));
+    EXPECT_EQ(result.status, 1);
+  }
+  TempDir folder;
+  const ProgramResult result =
+      RunProgram("sarnik", {.arguments = {"-c=8\x1B[0m\xC2\x9B", "in.img"}, .workDir = folder.path(), .startedAs = "/bin/sar\x1B[2Jnik"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Exception EConvertError in module sar?[2Jnik at 00000000.\n'8?[0m?' is not a valid integer value.\n\n");
+  EXPECT_EQ(result.status, 1);
+}
+
 TEST(SarnikProgram, ABadNumberEndsWithTheFatalReport) {
   TempDir folder;
   const ProgramResult result = RunSarnik(folder, {"-t=4", "-h= 0x2G ", "-x=1", "in.img"});

@@ -83,6 +83,8 @@ StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
     command.push_back(ProgramPath(program));
     command.insert(command.end(), run.arguments.begin(), run.arguments.end());
   }
+  const std::string file = command.front();
+  if (!run.startedAs.empty()) command.front() = run.startedAs;
   std::vector<char*> argv;
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -97,7 +99,7 @@ StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
     if (!run.workDir.empty() && chdir(run.workDir.c_str()) != 0) _exit(126);
     setenv("LC_ALL", WindowsTarget ? "ru_RU.UTF-8" : "C.UTF-8", 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    execvp(argv[0], argv.data());
+    execvp(file.c_str(), argv.data());
     _exit(127);
   }
 }

@@ -29,6 +29,7 @@ struct ProgramRun {
   // Windows only: the program's whole command line, its own name first, handed over exactly as
   // written (through the launcher of the Windows build) in place of `arguments`.
   std::optional<std::string> commandLine{};
+  std::string startedAs{};                // the name the program is started under (argv[0]); empty: its path
 };
 
 // Whether the programs under test are the Windows ones. They run in a Russian setting (ANSI
