@@ -1,0 +1,27 @@
+# What a user installs, and the packages that carry it: on Linux the two programs and their
+# manual pages in a Debian package; from the Windows build the two .exe files and the README in
+# a .zip.
+include(GNUInstallDirs)
+if(WIN32)
+  install(TARGETS pelvor sarnik RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION .)
+else()
+  install(TARGETS pelvor sarnik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES man/pelvor.1 man/sarnik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(CPACK_PACKAGE_NAME pelvor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "TeleDisk floppy image converters: pelvor (TeleDisk to raw) and sarnik (raw to TeleDisk)")
+set(CPACK_PACKAGE_CONTACT "teledisk_tools developers")
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win32)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+include(CPack)

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the packages a user installs and checks what they hold: the Debian package (the programs
+# and their manual pages) and, with "windows", also the .zip of the Windows build (the two .exe
+# files and the README).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+# Runs a step quietly; shows what it printed when it fails.
+quiet() {
+  local log
+  log=$(mktemp)
+  "$@" >"$log" 2>&1 || { cat "$log"; rm -f "$log"; exit 1; }
+  rm -f "$log"
+}
+
+# Fails unless the listing holds every named path.
+expect() {
+  local listing=$1; shift
+  for path in "$@"; do
+    grep -q -- "$path\$" <<<"$listing" || { echo "missing from the package: $path"; echo "$listing"; exit 1; }
+  done
+}
+
+for page in man/*.1; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+done
+
+quiet cmake --preset install
+quiet cmake --build --preset install -j "$jobs"
+quiet cpack --preset deb
+deb=$(ls build/install/pelvor_*.deb)
+expect "$(dpkg-deb -c "$deb")" ./usr/bin/pelvor ./usr/bin/sarnik \
+  ./usr/share/man/man1/pelvor.1 ./usr/share/man/man1/sarnik.1
+echo "Debian package: $deb"
+
+if [ "${1:-}" = windows ]; then
+  quiet cmake --preset windows
+  quiet cmake --build --preset windows -j "$jobs"
+  quiet cpack --preset zip
+  zip=$(ls build/windows/pelvor-*-win32.zip)
+  expect "$(unzip -l "$zip")" /pelvor.exe /sarnik.exe /README.md
+  echo "Windows package: $zip"
+fi
