@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -61,13 +63,37 @@ class Win32InputFile final : public InputFile {
   HANDLE file_;
 };
 
+// The temporary file of the save in progress, kept where the console control handler, which runs
+// on a thread of its own, can read it at any moment.
+std::array<char, 32768> pendingTemp{};
+std::atomic<bool> tempPending{false};
+
+// Ctrl-C, Ctrl-Break or closing the console: the temporary file is removed (its handle lets a
+// deletion through, so the file goes when the process ends), then the default handling ends the run.
+BOOL WINAPI RemoveTempOnControl(DWORD) {
+  if (tempPending.load()) DeleteFileA(pendingTemp.data());
+  return FALSE;
+}
+
+void RecordTemp(const std::string& name) {
+  static const bool installed = SetConsoleCtrlHandler(RemoveTempOnControl, TRUE);
+  (void)installed;
+  const size_t length = std::min(name.size(), pendingTemp.size() - 1);
+  std::copy_n(name.begin(), length, pendingTemp.begin());
+  pendingTemp[length] = '\0';
+  tempPending = true;
+}
+
 class Win32OutputFile final : public OutputFile {
  public:
   Win32OutputFile(HANDLE file, std::string tempName, std::string target)
-      : file_(file), tempName_(std::move(tempName)), target_(std::move(target)) {}
+      : file_(file), tempName_(std::move(tempName)), target_(std::move(target)) {
+    RecordTemp(tempName_);
+  }
   ~Win32OutputFile() override {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
     if (!committed_) DeleteFileA(tempName_.c_str());
+    tempPending = false;
   }
   bool Write(std::span<const uint8_t> bytes) override {
     size_t done = 0;
@@ -86,6 +112,7 @@ class Win32OutputFile final : public OutputFile {
     if (!ok_ || !closed) return false;
     if (!MoveFileExA(tempName_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
     committed_ = true;
+    tempPending = false;
     return true;
   }
 
@@ -102,7 +129,7 @@ HANDLE CreateTemporaryFile(const std::string& folder, std::string& name) {
   const unsigned process = GetCurrentProcessId();
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     name = folder + ".tdtmp-" + std::to_string(process) + "-" + std::to_string(GetTickCount() + attempt);
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
