@@ -76,8 +76,6 @@ BOOL WINAPI RemoveTempOnControl(DWORD) {
 }
 
 void RecordTemp(const std::string& name) {
-  static const bool installed = SetConsoleCtrlHandler(RemoveTempOnControl, TRUE);
-  (void)installed;
   const size_t length = std::min(name.size(), pendingTemp.size() - 1);
   std::copy_n(name.begin(), length, pendingTemp.begin());
   pendingTemp[length] = '\0';
@@ -152,6 +150,7 @@ void InitProcess() {
   // The texts carry their own CR LF; the C runtime's text mode would add a second CR.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  SetConsoleCtrlHandler(RemoveTempOnControl, TRUE);
 }
 
 std::vector<std::string> Arguments(int, char**) {
