@@ -27,6 +27,13 @@ size_t Utf8Length(std::string_view text, size_t at) {
   for (size_t k = 1; k < length; ++k) {
     if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
   }
+  // Overlong forms, surrogates and code points past U+10FFFF are no characters either: after the
+  // lead bytes E0, ED, F0 and F4 the next byte has a narrower range.
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second > 0x8F)) {
+    return 0;
+  }
   return length;
 }
 

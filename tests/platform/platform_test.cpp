@@ -76,6 +76,10 @@ TEST(ReplaceC1Controls, OnlyC1ControlsBecomeQuestionMarks) {
       {"\xC2", "\xC2"},                            // a character cut short
       {"\xE2\x80", "\xE2?"},                       // ... whose stray 0x80 is a C1 control
       {"plain \x1B[0m", "plain \x1B[0m"},          // C0 controls are another filter's
+      {"\xE0\x82\x9B" "2J", "\xE0??2J"},            // an overlong form (of U+009B) is no character
+      {"\xED\xA0\x80", "\xED\xA0?"},                // nor is a surrogate
+      {"\xF4\x90\x80\x80", "\xF4???"},              // nor a code point past U+10FFFF
+      {"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},  // U+1F600, U+10FFFF
   };
   for (const auto& [text, shown] : cases) {
     SCOPED_TRACE(text);
