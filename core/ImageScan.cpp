@@ -82,8 +82,8 @@ ImageError PlaceSector(Pass& pass, const TrackHeader& track, const SectorHeader&
   return ImageOk;
 }
 
-// Reads one track's sector records. Sets `endMark` when a sector numbered 101 ends the image.
-ImageError ScanSectors(Pass& pass, ByteReader& reader, const TrackHeader& track, bool& endMark) {
+// Reads one track's sector records. Notes the end mark when a sector numbered 101 ends the image.
+ImageError ScanSectors(Pass& pass, ByteReader& reader, const TrackHeader& track) {
   for (unsigned i = 0; i < track.sectorCount; ++i) {
     auto headerBytes = reader.take(SectorHeaderSize);
     if (!headerBytes) return ImageBadSectorHeader;
@@ -94,7 +94,7 @@ ImageError ScanSectors(Pass& pass, ByteReader& reader, const TrackHeader& track,
       return ImageBadSectorHeader;
     }
     if (sector.sectorNumber == EndSectorNumber) {
-      endMark = true;
+      pass.info.endRecordSeen = true;
       return ImageOk;
     }
     if (!HasDataBlock(sector)) continue;
@@ -121,14 +121,16 @@ ImageError ScanTracks(Pass& pass, ByteReader& reader) {
     auto headerBytes = reader.take(TrackHeaderSize);
     if (!headerBytes) return ImageOk;  // a cut track header ends the image like the end of the bytes
     const TrackHeader track = ParseTrackHeader(headerBytes->first<TrackHeaderSize>());
-    if (track.sectorCount == EndOfImageMark) return ImageOk;
+    if (track.sectorCount == EndOfImageMark) {
+      pass.info.endRecordSeen = true;
+      return ImageOk;
+    }
     if ((pass.flags & LoadCheckCrc) && TrackCrc(track) != track.crc) return ImageBadCrc;
     // Cylinder or head 255 would make a count that does not fit the geometry fields.
     if (track.cylinder == 255 || track.head == 255) return ImageBadSectorHeader;
 
-    bool endMark = false;
-    if (ImageError error = ScanSectors(pass, reader, track, endMark); error != ImageOk) return error;
-    if (endMark) return ImageOk;
+    if (ImageError error = ScanSectors(pass, reader, track); error != ImageOk) return error;
+    if (pass.info.endRecordSeen) return ImageOk;
     if (!pass.raw) {
       pass.info.cylinders = std::max<uint8_t>(pass.info.cylinders, track.cylinder + 1);
       pass.info.heads = std::max<uint8_t>(pass.info.heads, track.head + 1);
@@ -145,7 +147,10 @@ ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uin
   ByteReader reader(image);
   if (ImageError error = ScanHeader(reader, info, flags); error != ImageOk) return error;
 
-  if (raw) info.unplacedSectors = info.resizedSectors = 0;
+  if (raw) {
+    info.unplacedSectors = info.resizedSectors = 0;
+    info.endRecordSeen = false;
+  }
   Pass pass{info, raw, flags, {}};
   if (raw) pass.work.resize(MaxSectorSize);
   if (ImageError error = ScanTracks(pass, reader); error != ImageOk) return error;

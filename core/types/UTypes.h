@@ -15,7 +15,7 @@ using ByteSink = void (*)(const uint8_t* bytes, uint16_t count, uint16_t& taken)
 constexpr int MaxCommentBytes = 1024;
 
 // Description of a loaded image, filled by the geometry pass; the placement pass adds the counts
-// of the sectors that the raw image cannot hold as they are.
+// of the sectors that the raw image cannot hold as they are. Both passes note an end mark.
 struct ImageInfo {
   uint8_t heads = 0;
   uint8_t cylinders = 0;
@@ -32,6 +32,7 @@ struct ImageInfo {
   std::array<uint8_t, MaxCommentBytes> comment{};
   uint32_t unplacedSectors = 0;  // with data and a real ID field, but no slot in the raw image
   uint32_t resizedSectors = 0;   // placed, but of another size than sectorSize (padded or cut)
+  bool endRecordSeen = false;    // the tracks ended at an end mark, not at the end of the bytes (a cut file)
 };
 
 enum class ImageError : int {

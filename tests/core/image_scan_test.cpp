@@ -162,6 +162,32 @@ TEST(ScanImage, GeometryAndPlacement) {
   }
 }
 
+// Real images end with the end record; a file cut off at a record boundary still loads, and only
+// the missing end mark tells it.
+TEST(ScanImage, NotesWhetherAnEndMarkEndedTheTracks) {
+  ImageBuilder cut(1);
+  cut.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1));
+  ImageBuilder endSector(1);
+  endSector.track(2, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1)).sectorRaw(Sector(0, 0, 101), {});
+  const struct {
+    const char* name;
+    Bytes image;
+    bool seen;
+  } cases[] = {
+      {"end_record", MakePlainImage({1, 2, 1, 2}), true},
+      {"end_sector_mark", endSector.build(), true},
+      {"cut_after_a_track", cut.build(), false},
+      {"cut_inside_a_track_header", cut.bytes(Bytes{1, 0}).build(), false},
+      {"header_only", ImageBuilder(1).build(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded l = Load(c.image);
+    ASSERT_EQ(l.result, ImageOk);
+    EXPECT_EQ(l.info.endRecordSeen, c.seen);
+  }
+}
+
 TEST(ScanImage, SignaturesAndHeaderCrc) {
   Bytes image = MakePlainImage({1, 1, 1, 0});
   ImageInfo info;
