@@ -14,7 +14,8 @@ std::string_view LoadErrorMessage(ImageError error);
 void WriteReport(const ImageInfo& info);
 // The comment date line and the comment text framed by empty lines; nothing without a comment.
 void WriteComment(const ImageInfo& info);
-// A line for each kind of sector the raw image could not hold as it was; true when any was written.
+// A line for each kind of sector the raw image could not hold as it was, and one when the image
+// has no end record; true when any was written.
 bool WriteLossWarnings(const ImageInfo& info);
 
 }  // namespace td::pelvor
