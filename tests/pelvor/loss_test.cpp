@@ -1,10 +1,11 @@
-// Sectors a raw image cannot hold as they are: pelvor writes the image, says how many, and ends
-// with status 2.
+// Sectors a raw image cannot hold as they are, and an image without its end record: pelvor writes
+// the image, says so, and ends with status 2.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "ImageBuilder.h"
+#include "LzwEncoder.h"
 #include "PelvorTexts.h"
 
 namespace td::test {
@@ -83,13 +84,51 @@ TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
   }
 }
 
+// Real images end with the end record; a file cut off at a record boundary loads, is written, and
+// is warned about.
+TEST(PelvorLoss, AnImageWithoutItsEndRecordIsWarnedAbout) {
+  const std::string NoEnd = "Предупреждение: нет записи конца образа, образ может быть неполным\n";
+  ImageBuilder twoTracks(1);
+  twoTracks.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
+  twoTracks.track(1, 1, 0).sector({1, 0, 1, 0, 0, 0}, Sector(0, 2));
+  ImageBuilder resized(1);
+  resized.track(2, 0, 0).sector({0, 0, 1, 1, 0, 0}, Sector(1, 1)).sector({0, 0, 2, 0, 0, 0}, Sector(0, 2));
+  // The decoder stops at a first code above 255, so the plain image is the header alone.
+  Bytes olderGarbage = MakeLzwPackedImage(ImageBuilder(1).build());
+  const Bytes garbage = LzwBlock(std::vector<uint16_t>{0x1A5, 0x033, 0xFFF});
+  olderGarbage.insert(olderGarbage.end(), garbage.begin(), garbage.end());
+  const struct {
+    const char* name;
+    Bytes image;
+    ReportValues report;
+    std::string warnings;
+  } cases[] = {
+      {"cut after a track", twoTracks.build(), {1, 2, 1, 128, 256, 0}, NoEnd},
+      {"the header alone", ImageBuilder(1).build(), {0, 0, 0, 0, 0, 0}, NoEnd},
+      {"older compression, a malformed stream", olderGarbage, {0, 0, 0, 0, 0, 0}, NoEnd},
+      {"with a sector of another size too", resized.build(), {1, 1, 2, 128, 256, 0}, Resized + "1\n" + NoEnd},
+      {"complete", twoTracks.end().build(), {1, 2, 1, 128, 256, 0}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "disk.td0", c.image);
+    ProgramResult result = RunPelvor(dir, {"disk.td0"});
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines(c.report) + OutputLines("disk.dsk") + c.warnings));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, c.warnings.empty() ? 0 : 2);
+    EXPECT_EQ(ReadFile(dir / "disk.dsk").size(), c.report.imageSize);
+  }
+}
+
+// Also without its end record: a declined or failed save gives no warning.
 TEST(PelvorLoss, NoWarningWhenNothingIsWritten) {
   ImageBuilder image(1);
   image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 0, 0, 0, 0}, Sector(0, 2));
   const std::string head = InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, 0});
   {
     TempDir dir;
-    WriteFile(dir / "disk.td0", image.end().build());
+    WriteFile(dir / "disk.td0", image.build());
     WriteFile(dir / "disk.dsk", "old");
     ProgramResult result = RunPelvor(dir, {"disk.td0"}, "n\n");
     EXPECT_EQ(result.out, Expected(head + OutputLines("disk.dsk") + Question));
