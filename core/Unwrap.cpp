@@ -1,6 +1,7 @@
 // Unwrapping of an advanced-compression image held in memory into its plain form.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "TeleDisk10.h"
 #include "UnwrapState.h"
@@ -75,16 +76,22 @@ uint8_t BeginUnwrap(std::span<const uint8_t> fileBuffer) {
   State.packedBuffer = fileBuffer;
   State.readPosition = static_cast<int32_t>(ImageHeaderSize);
   State.plainCapacity = PlainGrowthStep;
+  // Room for a plain image of up to four times the packed one, so that the buffer seldom moves;
+  // its pages past what is written are never touched. Without that much memory it grows as needed.
+  try {
+    State.plainBuffer.reserve(std::min(4 * fileBuffer.size(), size_t{MaxPlainLength}));
+  } catch (const std::bad_alloc&) {
+  }
   State.plainBuffer.assign(static_cast<size_t>(PlainGrowthStep), 0);
   std::copy(headerBytes.begin(), headerBytes.end(), State.plainBuffer.begin());
   State.plainLength = static_cast<int32_t>(ImageHeaderSize);
   return header.version;
 }
 
-// Hands back the plain buffer, shrunk to its length, in place of the file buffer.
+// Hands back the plain buffer, cut to its length, in place of the file buffer. It is not shrunk:
+// that would copy it, and its unwritten capacity holds no memory.
 void EndUnwrap(std::vector<uint8_t>& fileBuffer) {
   State.plainBuffer.resize(static_cast<size_t>(State.plainLength));
-  State.plainBuffer.shrink_to_fit();
   fileBuffer = std::move(State.plainBuffer);
 }
 
