@@ -39,6 +39,10 @@ for target in "${targets[@]}"; do
   if [ $status -ne 0 ]; then
     echo "FAIL $target: exit status $status, log $log, input in $build/findings/$target/"
     grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -5 || true
+    # The input itself, so that a finding on a machine that is gone can still be replayed.
+    for finding in "$build/findings/$target"/*; do
+      [ -f "$finding" ] && echo "$(basename "$finding") (base64): $(head -c 4096 "$finding" | base64 -w0)"
+    done
     failed=1
     continue
   fi
