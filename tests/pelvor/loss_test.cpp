@@ -16,6 +16,18 @@ const std::string Resized = "Предупреждение: секторов др
 
 Bytes Sector(uint8_t sizeCode, uint8_t fill) { return Bytes(size_t{128} << sizeCode, fill); }
 
+// Converts `image`: the report, the saved raw image of the reported size, then `warnings`, and
+// status 2 when there are any.
+void ExpectWrittenWithWarnings(const Bytes& image, const ReportValues& report, const std::string& warnings) {
+  TempDir dir;
+  WriteFile(dir / "disk.td0", image);
+  ProgramResult result = RunPelvor(dir, {"disk.td0"});
+  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines(report) + OutputLines("disk.dsk") + warnings));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, warnings.empty() ? 0 : 2);
+  EXPECT_EQ(ReadFile(dir / "disk.dsk").size(), report.imageSize);
+}
+
 struct LossCase {
   std::string name;
   std::function<void(ImageBuilder&)> tracks;
@@ -72,15 +84,9 @@ TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
     ImageBuilder image(1);
     c.tracks(image);
-    WriteFile(dir / "disk.td0", image.end().build());
-    ProgramResult result = RunPelvor(dir, {"disk.td0"});
-    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines(c.report) + OutputLines("disk.dsk") + c.warnings));
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, c.warnings.empty() ? 0 : 2);
-    EXPECT_EQ(ReadFile(dir / "disk.dsk").size(), c.report.imageSize);
+    ExpectWrittenWithWarnings(image.end().build(), c.report, c.warnings);
   }
 }
 
@@ -111,13 +117,7 @@ TEST(PelvorLoss, AnImageWithoutItsEndRecordIsWarnedAbout) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    WriteFile(dir / "disk.td0", c.image);
-    ProgramResult result = RunPelvor(dir, {"disk.td0"});
-    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines(c.report) + OutputLines("disk.dsk") + c.warnings));
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, c.warnings.empty() ? 0 : 2);
-    EXPECT_EQ(ReadFile(dir / "disk.dsk").size(), c.report.imageSize);
+    ExpectWrittenWithWarnings(c.image, c.report, c.warnings);
   }
 }
 
