@@ -26,8 +26,7 @@ void BM_LoadImage(benchmark::State& bench, const std::string& file) {
     FreeImageData(raw);
   }
   bench.counters["raw MB/s"] = benchmark::Counter(
-      static_cast<double>(info.imageSize) * static_cast<double>(bench.iterations()) / 1e6,
-      benchmark::Counter::kIsRate);
+      static_cast<double>(info.imageSize) * static_cast<double>(bench.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK_CAPTURE(BM_LoadImage, adv_fd144, std::string("adv/fd144.td0"))->Unit(benchmark::kMillisecond);

@@ -24,8 +24,7 @@ void BM_UnwrapPackedImage(benchmark::State& bench, const std::string& file) {
     benchmark::DoNotOptimize(buffer.data());
   }
   bench.counters["MB/s"] = benchmark::Counter(
-      static_cast<double>(plainSize) * static_cast<double>(bench.iterations()) / 1e6,
-      benchmark::Counter::kIsRate);
+      static_cast<double>(plainSize) * static_cast<double>(bench.iterations()) / 1e6, benchmark::Counter::kIsRate);
   bench.counters["output"] = static_cast<double>(plainSize);
 }
 

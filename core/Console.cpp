@@ -28,9 +28,7 @@ void WriteOemLine(std::string_view text) {
   WriteLineEnd();
 }
 
-void WriteUserText(std::string_view text) {
-  WriteText(platform::UserTextToConsole(platform::PrintableName(text)));
-}
+void WriteUserText(std::string_view text) { WriteText(platform::UserTextToConsole(platform::PrintableName(text))); }
 
 bool AskedAlone(const std::vector<std::string>& arguments, std::string_view option) {
   return arguments.size() == 1 && arguments[0] == option;

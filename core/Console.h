@@ -27,8 +27,7 @@ std::string VersionText(std::string_view program);
 // An error that no code of the program handles: it ends the run with the fatal report.
 class FatalError : public std::runtime_error {
  public:
-  FatalError(std::string kind, const std::string& message)
-      : std::runtime_error(message), kind_(std::move(kind)) {}
+  FatalError(std::string kind, const std::string& message) : std::runtime_error(message), kind_(std::move(kind)) {}
   const std::string& kind() const { return kind_; }
 
  private:

@@ -41,8 +41,8 @@ void Crc16Update(uint16_t& crc, std::span<const uint8_t> data) {
   const uint8_t* p = data.data();
   size_t left = data.size();
   for (; left >= Slices; left -= Slices, p += Slices) {
-    value = Table[7][p[0] ^ (value >> 8)] ^ Table[6][p[1] ^ (value & 0xFF)] ^ Table[5][p[2]] ^
-            Table[4][p[3]] ^ Table[3][p[4]] ^ Table[2][p[5]] ^ Table[1][p[6]] ^ Table[0][p[7]];
+    value = Table[7][p[0] ^ (value >> 8)] ^ Table[6][p[1] ^ (value & 0xFF)] ^ Table[5][p[2]] ^ Table[4][p[3]] ^
+            Table[3][p[4]] ^ Table[2][p[5]] ^ Table[1][p[6]] ^ Table[0][p[7]];
   }
   for (; left > 0; --left, ++p) value = ((value << 8) ^ Table[0][*p ^ (value >> 8)]) & 0xFFFF;
   crc = static_cast<uint16_t>(value);

@@ -10,8 +10,7 @@ namespace {
 
 // Writes `pattern` `count` times from `written` on, as far as the destination reaches: the
 // pattern once, then the bytes written so far doubled until the run is complete.
-void Repeat(std::span<const uint8_t> pattern, unsigned count, std::span<uint8_t> destination,
-            size_t& written) {
+void Repeat(std::span<const uint8_t> pattern, unsigned count, std::span<uint8_t> destination, size_t& written) {
   const size_t total = std::min(pattern.size() * count, destination.size() - written);
   if (total == 0) return;
   uint8_t* out = destination.data() + written;
@@ -54,17 +53,13 @@ ImageError DecodeSectorBlock(std::span<const uint8_t> block, std::span<uint8_t> 
   if (block.empty()) return ImageBadEncoding;  // no room even for the encoding byte
   size_t written = 0;
   switch (block[0]) {
-    case EncodingRaw:
-      Repeat(block.subspan(1), 1, destination, written);
-      return ImageOk;
+    case EncodingRaw: Repeat(block.subspan(1), 1, destination, written); return ImageOk;
     case EncodingRepeat:
       if (block.size() < RepeatBlockLength) return ImageBadEncoding;
       Repeat(block.subspan(3, 2), GetLe16(block, 1), destination, written);
       return ImageOk;
-    case EncodingRuns:
-      return DecodeRuns(block, destination);
-    default:
-      return ImageBadEncoding;
+    case EncodingRuns: return DecodeRuns(block, destination);
+    default: return ImageBadEncoding;
   }
 }
 

@@ -3,8 +3,7 @@
 
 namespace td {
 
-std::string ReplaceExtension(std::string_view name, std::string_view extension,
-                             std::string_view separators) {
+std::string ReplaceExtension(std::string_view name, std::string_view extension, std::string_view separators) {
   std::string stops(separators);
   stops += '.';
   size_t last = name.find_last_of(stops);

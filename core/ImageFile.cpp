@@ -31,8 +31,7 @@ ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buff
   return CheckImageBytes(buffer, flags);
 }
 
-ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw,
-                     unsigned flags) {
+ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags) {
   FreeImageData(raw);
   std::vector<uint8_t> fileBytes;
   if (ImageError error = ReadImageFile(fileName, fileBytes, LoadRawOnly); error != ImageOk) return error;

@@ -16,8 +16,7 @@ namespace td {
 ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags);
 
 // Reads the file and loads its bytes with LoadImageBytes; `raw` as there.
-ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw,
-                     unsigned flags);
+ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags);
 
 // Writes `data` to `fileName` through a temporary file renamed over the target when complete,
 // so a failure never leaves a partial or damaged file behind.

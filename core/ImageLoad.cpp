@@ -28,8 +28,7 @@ ImageError CheckImageBytes(std::vector<uint8_t>& bytes, unsigned flags) {
   return ImageBadSignature;
 }
 
-ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw,
-                          unsigned flags) {
+ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags) {
   FreeImageData(raw);
   if (ImageError error = CheckImageBytes(fileBytes, flags); error != ImageOk) return error;
   if (ImageError error = ScanGeometry(fileBytes, info, flags); error != ImageOk) return error;

@@ -66,11 +66,12 @@ ImageError PlaceSector(Pass& pass, const TrackHeader& track, const SectorHeader&
 
   // Only a slot of the counted geometry receives the sector.
   const bool real = HasIdField(sector);
-  const bool inGeometry = sector.sectorNumber != 0 && track.cylinder < info.cylinders &&
-                          track.head < info.heads && sector.sectorNumber <= info.sectors;
-  const uint64_t slot = inGeometry ? ((uint64_t{track.cylinder} * info.heads + track.head) * info.sectors +
-                                      (sector.sectorNumber - 1u)) * info.sectorSize
-                                   : 0;
+  const bool inGeometry = sector.sectorNumber != 0 && track.cylinder < info.cylinders && track.head < info.heads &&
+                          sector.sectorNumber <= info.sectors;
+  const uint64_t slot =
+      inGeometry ? ((uint64_t{track.cylinder} * info.heads + track.head) * info.sectors + (sector.sectorNumber - 1u)) *
+                       info.sectorSize
+                 : 0;
   std::span<uint8_t> raw = *pass.raw;
   if (!inGeometry || slot >= raw.size()) {
     if (real) ++info.unplacedSectors;
@@ -141,8 +142,8 @@ ImageError ScanTracks(Pass& pass, ByteReader& reader) {
 
 }  // namespace
 
-ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw,
-                     ImageInfo& info, unsigned flags) {
+ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
+                     unsigned flags) {
   if (!raw) info = ImageInfo{};
   ByteReader reader(image);
   if (ImageError error = ScanHeader(reader, info, flags); error != ImageOk) return error;

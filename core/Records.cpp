@@ -21,10 +21,8 @@ ImageHeader ParseImageHeader(std::span<const uint8_t, ImageHeaderSize> b) {
 }
 
 std::array<uint8_t, ImageHeaderSize> ToBytes(const ImageHeader& h) {
-  std::array<uint8_t, ImageHeaderSize> b{h.signature[0], h.signature[1], h.volumeSequence,
-                                         h.checkByte,    h.version,      h.dataRate,
-                                         h.driveType,    h.stepping,     h.allocationFlag,
-                                         h.sides};
+  std::array<uint8_t, ImageHeaderSize> b{h.signature[0], h.signature[1], h.volumeSequence, h.checkByte,      h.version,
+                                         h.dataRate,     h.driveType,    h.stepping,       h.allocationFlag, h.sides};
   PutLe16(b, 10, h.crc);
   return b;
 }

@@ -21,13 +21,13 @@ constexpr size_t CommentHeaderSize = 10;
 constexpr size_t TrackHeaderSize = 4;
 constexpr size_t SectorHeaderSize = 6;
 
-constexpr uint8_t EndOfImageMark = 255;  // TrackHeader.sectorCount of the end record
+constexpr uint8_t EndOfImageMark = 255;   // TrackHeader.sectorCount of the end record
 constexpr uint8_t EndSectorNumber = 101;  // a sector numbered so ends the image
-constexpr int32_t MaxCylinders = 255;      // cylinders 0..254: a reader refuses a track of cylinder 255
-constexpr uint8_t NoDataMask = 0x30;  // SectorHeader.flags bits meaning "no data block"
-constexpr uint8_t NoDataSizeCode = 8;  // size codes from here on mean "no data block"
-constexpr uint8_t NoIdFieldFlag = 0x40;  // SectorHeader.flags bit: a dummy sector, data without an ID field
-constexpr uint8_t StepComment = 0x80;  // ImageHeader.stepping bit: a comment block follows
+constexpr int32_t MaxCylinders = 255;     // cylinders 0..254: a reader refuses a track of cylinder 255
+constexpr uint8_t NoDataMask = 0x30;      // SectorHeader.flags bits meaning "no data block"
+constexpr uint8_t NoDataSizeCode = 8;     // size codes from here on mean "no data block"
+constexpr uint8_t NoIdFieldFlag = 0x40;   // SectorHeader.flags bit: a dummy sector, data without an ID field
+constexpr uint8_t StepComment = 0x80;     // ImageHeader.stepping bit: a comment block follows
 
 constexpr uint8_t EncodingRaw = 0;
 constexpr uint8_t EncodingRepeat = 1;
@@ -79,9 +79,9 @@ inline constexpr std::array<uint8_t, 2> PackedSignature{0x74, 0x64};  // "td"
 // it the stream is TeleDisk 1.x's blocks of LZW codes.
 constexpr uint8_t FirstLzhufVersion = 20;
 
-constexpr uint8_t ImageVersion = 0x15;         // ImageHeader.version of the images written here
-constexpr int32_t RepeatBlockLength = 5;       // blockLength of an EncodingRepeat block
-constexpr uint8_t MaxWrittenSizeCode = 7;      // above it a sector has no data block or no 16-bit length
+constexpr uint8_t ImageVersion = 0x15;     // ImageHeader.version of the images written here
+constexpr int32_t RepeatBlockLength = 5;   // blockLength of an EncodingRepeat block
+constexpr uint8_t MaxWrittenSizeCode = 7;  // above it a sector has no data block or no 16-bit length
 
 // The bytes of a sector of `sizeCode`.
 constexpr size_t SectorSize(uint8_t sizeCode) { return size_t{128} << sizeCode; }
@@ -119,8 +119,8 @@ ImageError CheckImageBytes(std::vector<uint8_t>& bytes, unsigned flags);
 
 // Walks the records of a plain image. Without `raw` it is the geometry pass, which fills `info`;
 // with `raw` it is the placement pass, which decodes every sector into its slot using `info`.
-ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw,
-                     ImageInfo& info, unsigned flags);
+ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
+                     unsigned flags);
 ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigned flags);
 
 // Decodes one data block (`block` starts at its encoding byte and holds blockLength bytes) into
@@ -130,8 +130,7 @@ ImageError DecodeSectorBlock(std::span<const uint8_t> block, std::span<uint8_t> 
 // Loads an image held whole in memory (a file's bytes): CheckImageBytes, the geometry pass, the
 // zero-filled raw image, the placement pass. `raw` receives the raw image (also after a placement
 // error); it is left empty when an earlier step fails or the image holds no countable sector.
-ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw,
-                          unsigned flags);
+ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags);
 
 // Releases a buffer handed out by the core.
 void FreeImageData(std::vector<uint8_t>& buffer);
@@ -170,7 +169,6 @@ bool LayoutReadsBack(const PlainImageLayout& layout);
 // PackSectorBlock, and the end record, which keeps bytes 1..3 of the last track header. No comment
 // block. Nothing when raw.size() differs from RawImageSize, the size code exceeds
 // MaxWrittenSizeCode or the layout does not read back.
-std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout,
-                                                    std::span<const uint8_t> raw);
+std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout, std::span<const uint8_t> raw);
 
 }  // namespace td

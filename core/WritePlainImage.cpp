@@ -10,8 +10,8 @@ void Append(std::vector<uint8_t>& image, std::span<const uint8_t> bytes) {
 }
 
 // One track: its header, then each sector's header, block length and packed block.
-void AppendTrack(std::vector<uint8_t>& image, TrackHeader& track, uint8_t sizeCode,
-                 std::span<const uint8_t> sectors, std::span<uint8_t> work) {
+void AppendTrack(std::vector<uint8_t>& image, TrackHeader& track, uint8_t sizeCode, std::span<const uint8_t> sectors,
+                 std::span<uint8_t> work) {
   track.crc = TrackCrc(track);
   Append(image, ToBytes(track));
   const size_t size = SectorSize(sizeCode);
@@ -41,8 +41,7 @@ bool LayoutReadsBack(const PlainImageLayout& layout) {
   return layout.cylinders <= MaxCylinders && layout.sectorCount < EndSectorNumber;
 }
 
-std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout,
-                                                    std::span<const uint8_t> raw) {
+std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout, std::span<const uint8_t> raw) {
   if (layout.sizeCode > MaxWrittenSizeCode || !LayoutReadsBack(layout)) return std::nullopt;
   if (static_cast<int64_t>(raw.size()) != RawImageSize(layout)) return std::nullopt;
   const size_t size = SectorSize(layout.sizeCode);
@@ -50,8 +49,7 @@ std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layo
   const size_t tracks = trackSize == 0 ? 0 : raw.size() / trackSize;
 
   std::vector<uint8_t> image;
-  image.reserve(ImageHeaderSize + raw.size() + tracks * (TrackHeaderSize + layout.sectorCount * 9u) +
-                TrackHeaderSize);
+  image.reserve(ImageHeaderSize + raw.size() + tracks * (TrackHeaderSize + layout.sectorCount * 9u) + TrackHeaderSize);
   ImageHeader header = layout.header;
   header.crc = HeaderCrc(header);
   Append(image, ToBytes(header));

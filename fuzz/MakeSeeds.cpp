@@ -79,7 +79,8 @@ void RoundTripSeeds(const SeedWriter& write) {
 
 void DecoderSeeds(const SeedWriter& write) {
   write("fuzz_lzhuf", "empty", {});
-  write("fuzz_lzhuf", "text", td::test::LzhufEncode(FromText("The quick brown fox jumps over the lazy dog. The quick brown fox.")));
+  write("fuzz_lzhuf", "text",
+        td::test::LzhufEncode(FromText("The quick brown fox jumps over the lazy dog. The quick brown fox.")));
   write("fuzz_lzhuf", "runs", td::test::LzhufEncode(Bytes(3000, 0xF6)));
   write("fuzz_lzhuf", "disk", td::test::LzhufEncode(td::test::MakeRawImage({1, 2, 4, 1})));
   // Byte 0 chooses between decoding the rest as a stream and encoding it first (then it also
@@ -97,9 +98,29 @@ void BlockSeeds(const SeedWriter& write) {
   write("fuzz_sector_block", "raw_short", Concat({2}, td::test::RawBlock(FromText("short"))));
   write("fuzz_sector_block", "repeat", Concat({2}, td::test::RepeatBlock(256, 0xAA, 0x55)));
   write("fuzz_sector_block", "repeat_long", Concat({0}, td::test::RepeatBlock(0xFFFF, 1, 2)));
-  write("fuzz_sector_block", "runs", Bytes{3, td::EncodingRuns, 0, 3, 'a', 'b', 'c', 1, 10, 'x', 'y', 2, 20,
-                                           1, 2, 3, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 8, 4, 1, 0, 1, 2, 3, 4, 5,
-                                           6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+  write("fuzz_sector_block", "runs", Bytes{3,   td::EncodingRuns,
+                                           0,   3,
+                                           'a', 'b',
+                                           'c', 1,
+                                           10,  'x',
+                                           'y', 2,
+                                           20,  1,
+                                           2,   3,
+                                           4,   3,
+                                           2,   1,
+                                           2,   3,
+                                           4,   5,
+                                           6,   7,
+                                           8,   4,
+                                           1,   0,
+                                           1,   2,
+                                           3,   4,
+                                           5,   6,
+                                           7,   8,
+                                           9,   10,
+                                           11,  12,
+                                           13,  14,
+                                           15});
   write("fuzz_sector_block", "bad_kind", Bytes{1, td::EncodingRuns, 0, 1, 'a', 5, 1, 0});
 }
 
@@ -118,9 +139,11 @@ void ArgumentSeeds(const SeedWriter& write) {
 }
 
 void TextSeeds(const SeedWriter& write) {
-  write("fuzz_print_filters", "comment", Bytes{'D', 'i', 's', 'k', '\t', 0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, '\r', '\n',
-                                               0x1B, '[', '2', 'J', 0x7F, 0x9B, 0xFF, 0});
+  write("fuzz_print_filters", "comment", Bytes{'D',  'i',  's',  'k', '\t', 0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2,
+                                               '\r', '\n', 0x1B, '[', '2',  'J',  0x7F, 0x9B, 0xFF, 0});
+  // clang-format off
   write("fuzz_print_filters", "utf8_name", FromText("disk\xc2\x9b" "1m\xd0\x94\xe2\x80\xa8.td0"));
+  // clang-format on
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input = std::span<const uint8_t>(data, size);
   const Result fast = Run(td::LzhufDecode);
   const Result reference = Run(td::LzhufDecodeReference);
-  if (fast.bytes != reference.bytes || fast.count != reference.count ||
-      fast.sourceCalls != reference.sourceCalls ||
+  if (fast.bytes != reference.bytes || fast.count != reference.count || fast.sourceCalls != reference.sourceCalls ||
       static_cast<size_t>(fast.count) != fast.bytes.size()) {
     std::abort();
   }

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy_n(data + LayoutBytes, std::min(raw.size(), size - LayoutBytes), raw.begin());
 
   const auto image = td::WritePlainImage(layout, raw);
-  const bool writable = td::RawImageSize(layout) >= 0 && layout.sizeCode <= td::MaxWrittenSizeCode &&
-                        td::LayoutReadsBack(layout);
+  const bool writable =
+      td::RawImageSize(layout) >= 0 && layout.sizeCode <= td::MaxWrittenSizeCode && td::LayoutReadsBack(layout);
   td::fuzz::Check(image.has_value() == writable);
   if (!image) {
     td::fuzz::Outcome("refused");

@@ -63,8 +63,8 @@ std::string Describe(const td::sarnik::ConversionState& state) {
   const auto& header = state.ImageHeader;
   return "convert " + state.InputFileName + " -> " + state.OutputFileName + ": t=" + std::to_string(header.driveType) +
          " h=" + std::to_string(header.sides) + " c=" + std::to_string(state.CylinderCount) +
-         " n=" + std::to_string(state.TrackHeader.sectorCount) +
-         " s=" + std::to_string(state.SectorHeader.sizeCode) + " d=" + std::to_string(header.dataRate);
+         " n=" + std::to_string(state.TrackHeader.sectorCount) + " s=" + std::to_string(state.SectorHeader.sizeCode) +
+         " d=" + std::to_string(header.dataRate);
 }
 
 }  // namespace

@@ -49,17 +49,13 @@ Decoded DecodeUnbounded(std::span<const uint8_t> block) {
   if (block.empty()) return {td::ImageBadEncoding, {}};
   Decoded decoded;
   switch (block[0]) {
-    case td::EncodingRaw:
-      Append(decoded.bytes, block.subspan(1), 1);
-      return decoded;
+    case td::EncodingRaw: Append(decoded.bytes, block.subspan(1), 1); return decoded;
     case td::EncodingRepeat:
       if (block.size() < 5) return {td::ImageBadEncoding, {}};
       Append(decoded.bytes, block.subspan(3, 2), block[1] | size_t{block[2]} << 8);
       return decoded;
-    case td::EncodingRuns:
-      return DecodeRuns(block);
-    default:
-      return {td::ImageBadEncoding, {}};
+    case td::EncodingRuns: return DecodeRuns(block);
+    default: return {td::ImageBadEncoding, {}};
   }
 }
 
@@ -81,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              sector.begin()));
   td::fuzz::Check(std::all_of(sector.begin() + static_cast<std::ptrdiff_t>(written), sector.end(),
                               [](uint8_t byte) { return byte == Untouched; }));
-  td::fuzz::Outcome("result " + std::to_string(static_cast<int>(result)) + ", " + std::to_string(written) +
-                    " of " + std::to_string(sectorSize) + " bytes");
+  td::fuzz::Outcome("result " + std::to_string(static_cast<int>(result)) + ", " + std::to_string(written) + " of " +
+                    std::to_string(sectorSize) + " bytes");
   return 0;
 }

@@ -60,8 +60,7 @@ constexpr std::array<uint8_t, 256> MakeByteTable() {
 // Indexed by the first eight bits of a distance code: the distance's upper six bits, and the
 // code's bit count, of which DistanceCodeBits[v] - 2 follow the first eight.
 inline constexpr std::array<uint8_t, 256> DistanceHigh = detail::MakeByteTable<detail::DistanceHighOf>();
-inline constexpr std::array<uint8_t, 256> DistanceCodeBits =
-    detail::MakeByteTable<detail::DistancePrefixBits>();
+inline constexpr std::array<uint8_t, 256> DistanceCodeBits = detail::MakeByteTable<detail::DistancePrefixBits>();
 
 // Bit input: the next bit is bit 15 of bitBuffer; the top bitCount bits are valid, the rest zero.
 struct BitReader {

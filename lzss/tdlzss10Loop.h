@@ -118,8 +118,7 @@ inline unsigned LastBelow(const uint16_t* freq, unsigned c, unsigned k) {
   unsigned l = c + 1;
   for (; l + 4 <= NodeCount; l += 4) {
     const uint16_t* next = freq + l + 1;
-    const uint64_t w = uint64_t{next[0]} | uint64_t{next[1]} << 16 | uint64_t{next[2]} << 32 |
-                       uint64_t{next[3]} << 48;
+    const uint64_t w = uint64_t{next[0]} | uint64_t{next[1]} << 16 | uint64_t{next[2]} << 32 | uint64_t{next[3]} << 48;
     const uint64_t notBelow = (((w | TopBits) - lanesOfK) | w) & TopBits;
     if (notBelow != 0) return l + static_cast<unsigned>(std::countr_zero(notBelow)) / 16;
   }

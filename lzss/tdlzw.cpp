@@ -88,8 +88,8 @@ bool DecodeBlock(LzwState& state, std::span<const uint8_t> bytes, int codes, Byt
     if (i > 0 && next < LzwTableSize) {
       const LzwEntry& before = state.table[previous];
       const uint8_t appended = code < next ? state.table[code].first : before.first;
-      state.table[next] = {static_cast<uint16_t>(previous), static_cast<uint16_t>(before.length + 1),
-                           before.first, appended};
+      state.table[next] = {static_cast<uint16_t>(previous), static_cast<uint16_t>(before.length + 1), before.first,
+                           appended};
       ++next;
     }
     if (!Emit(state, code, sink)) return false;

@@ -25,10 +25,10 @@ inline constexpr int LzwSinkPiece = 8192;
 inline constexpr int32_t LzwOutputLimit = INT32_MAX - 0xFFFF;
 
 // Decodes the blocks read from `source` until it runs out, handing the decoded bytes to `sink`
-// in pieces of at most LzwSinkPiece bytes, and returns the number of bytes handed over. A malformed stream ends the decoding where it stands, keeping what came before: a block
-// word that is cut or not a multiple of 3, a code above the next free entry (or a first code
-// above 255), a code whose bytes the source cannot deliver, or a string that would take the
-// output past LzwOutputLimit.
+// in pieces of at most LzwSinkPiece bytes, and returns the number of bytes handed over. A malformed stream ends the
+// decoding where it stands, keeping what came before: a block word that is cut or not a multiple of 3, a code above the
+// next free entry (or a first code above 255), a code whose bytes the source cannot deliver, or a string that would
+// take the output past LzwOutputLimit.
 int32_t LzwDecode(ByteSource source, ByteSink sink);
 
 }  // namespace td

@@ -25,9 +25,9 @@ bool IsValidCommentDate(const ImageInfo& info) {
 
 std::string NumericDateText(const ImageInfo& info) {
   char text[32];
-  int length = std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{info.year},
-                             unsigned{info.month}, unsigned{info.day}, unsigned{info.hour},
-                             unsigned{info.minute}, unsigned{info.second});
+  int length =
+      std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{info.year}, unsigned{info.month},
+                    unsigned{info.day}, unsigned{info.hour}, unsigned{info.minute}, unsigned{info.second});
   return std::string(text, static_cast<size_t>(length));
 }
 

@@ -72,7 +72,8 @@ void WriteComment(const ImageInfo& info) {
 }
 
 bool WriteLossWarnings(const ImageInfo& info) {
-  if (info.unplacedSectors != 0) WriteNumberLine("Предупреждение: секторов с данными вне образа: ", info.unplacedSectors);
+  if (info.unplacedSectors != 0)
+    WriteNumberLine("Предупреждение: секторов с данными вне образа: ", info.unplacedSectors);
   if (info.resizedSectors != 0) WriteNumberLine("Предупреждение: секторов другого размера: ", info.resizedSectors);
   // Real images end with the end record; without it the file was most likely cut short.
   if (!info.endRecordSeen) WriteOemLine("Предупреждение: нет записи конца образа, образ может быть неполным");

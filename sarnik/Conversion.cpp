@@ -43,9 +43,7 @@ void ReportLine(std::string_view label, const std::string& value, std::string_vi
 }
 
 // Names are written as the user gave them, only made safe to print.
-void NameLine(std::string_view label, const std::string& name) {
-  ReportLine(label, platform::PrintableName(name));
-}
+void NameLine(std::string_view label, const std::string& name) { ReportLine(label, platform::PrintableName(name)); }
 
 void PrintReport(const ConversionState& state, int64_t sectorSize) {
   char version[3];

@@ -68,9 +68,7 @@ TEST_F(ImageFileTest, LoadImageGivesTheRawImage) {
 
 TEST_F(ImageFileTest, PlacementErrorStillHandsOverTheRawImage) {
   ImageBuilder b(1);
-  b.track(2, 0, 0)
-      .sector({0, 0, 1, 0, 0, 0}, Bytes(128, 7))
-      .sector({0, 0, 2, 0, 0, 0}, Bytes(128, 8), Bytes{3});
+  b.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Bytes(128, 7)).sector({0, 0, 2, 0, 0, 0}, Bytes(128, 8), Bytes{3});
   ImageInfo info;
   Bytes raw;
   EXPECT_EQ(LoadImage(Put("bad.td0", b.end().build()), info, raw, LoadCheckCrc), ImageBadEncoding);

@@ -97,8 +97,8 @@ std::vector<GeometryCase> GeometryCases() {
         .sector(Sector(0, 0, 2, 1, 0x10), {})
         .sector(Sector(0, 0, 3, 8), {});
     b.track(0, 1, 1);
-    cases.push_back({"last_sector_with_data_sets_the_size", b.end().build(), 2, 2, 1, 512,
-                     Runs({{256, 1}, {256 + 3 * 512, 0}})});
+    cases.push_back(
+        {"last_sector_with_data_sets_the_size", b.end().build(), 2, 2, 1, 512, Runs({{256, 1}, {256 + 3 * 512, 0}})});
   }
   {
     // The marked track: its sector before the mark is handled, the track counts for nothing.
@@ -119,8 +119,8 @@ std::vector<GeometryCase> GeometryCases() {
     ImageBuilder b(2);
     b.track(1, 0, 0).sector(Sector(0, 0, 1), Filled(512, 1));
     b.track(1, 40, 0).sector(Sector(39, 1, 100), Filled(512, 0xE5));
-    cases.push_back({"dummy_sector_with_foreign_id_is_skipped", b.end().build(), 1, 41, 1, 512,
-                     Runs({{512, 1}, {40 * 512, 0}})});
+    cases.push_back(
+        {"dummy_sector_with_foreign_id_is_skipped", b.end().build(), 1, 41, 1, 512, Runs({{512, 1}, {40 * 512, 0}})});
   }
   {
     ImageBuilder b(1);
@@ -136,8 +136,8 @@ std::vector<GeometryCase> GeometryCases() {
   {
     ImageBuilder b(1);
     b.track(2, 0, 0).sector(Sector(0, 0, 1, 1), Filled(256, 1)).sector(Sector(0, 0, 2, 0), Filled(128, 2));
-    cases.push_back({"sector_larger_than_the_slot_is_cut_to_it", b.end().build(), 1, 1, 2, 128,
-                     Runs({{128, 1}, {128, 2}})});
+    cases.push_back(
+        {"sector_larger_than_the_slot_is_cut_to_it", b.end().build(), 1, 1, 2, 128, Runs({{128, 1}, {128, 2}})});
   }
   {
     ImageBuilder b(1);

@@ -57,11 +57,12 @@ TEST(WritePlainImage, The144GeometryByteForByte) {
   constexpr size_t RepeatSector = SectorHeaderSize + 2 + RepeatBlockLength;
   const size_t repeatTrack = TrackHeaderSize + 18 * RepeatSector;
   const size_t lastTrack = ImageHeaderSize + 159 * repeatTrack;
-  ASSERT_EQ(image.size(), ImageHeaderSize + 160 * TrackHeaderSize + 2879 * RepeatSector +
-                              (SectorHeaderSize + 2 + 513) + TrackHeaderSize);
+  ASSERT_EQ(image.size(), ImageHeaderSize + 160 * TrackHeaderSize + 2879 * RepeatSector + (SectorHeaderSize + 2 + 513) +
+                              TrackHeaderSize);
   EXPECT_EQ(Slice(image, 0, 12), (Bytes{0x54, 0x44, 0x00, 0x00, 0x15, 0x02, 0x04, 0x00, 0x00, 0x02, 0x03, 0x4C}));
   EXPECT_EQ(Slice(image, 12, 4), (Bytes{0x12, 0x00, 0x00, 0x68}));
-  EXPECT_EQ(Slice(image, 16, 13), (Bytes{0x00, 0x00, 0x01, 0x02, 0x00, 0xA8, 0x05, 0x00, 0x01, 0x00, 0x01, 0xE5, 0xE5}));
+  EXPECT_EQ(Slice(image, 16, 13),
+            (Bytes{0x00, 0x00, 0x01, 0x02, 0x00, 0xA8, 0x05, 0x00, 0x01, 0x00, 0x01, 0xE5, 0xE5}));
   EXPECT_EQ(Slice(image, 12 + repeatTrack, 4), (Bytes{0x12, 0x00, 0x01, TrackCrc({0x12, 0x00, 0x01, 0})}));
   EXPECT_EQ(Slice(image, lastTrack, 4), (Bytes{0x12, 0x4F, 0x01, 0xAD}));
 
@@ -129,10 +130,9 @@ TEST(WritePlainImage, CylinderNumbersRunTo254) {
 // either is written; heads run to 254 at most. Without tracks there is no number to hold.
 TEST(WritePlainImage, OnlyLayoutsThatReadBack) {
   const std::vector<std::pair<Geometry, bool>> cases = {
-      {{1, 255, 1, 0}, true},  {{1, 256, 1, 0}, false},  {{2, 300, 9, 2}, false},
-      {{1, 1, 100, 0}, true},  {{1, 1, 101, 0}, false},  {{1, 1, 255, 0}, false},
-      {{255, 1, 1, 0}, true},  {{0, 300, 101, 0}, true}, {{1, 0, 101, 0}, true},
-      {{1, 300, 0, 0}, false},
+      {{1, 255, 1, 0}, true},  {{1, 256, 1, 0}, false}, {{2, 300, 9, 2}, false}, {{1, 1, 100, 0}, true},
+      {{1, 1, 101, 0}, false}, {{1, 1, 255, 0}, false}, {{255, 1, 1, 0}, true},  {{0, 300, 101, 0}, true},
+      {{1, 0, 101, 0}, true},  {{1, 300, 0, 0}, false},
   };
   for (const auto& [g, readsBack] : cases) {
     SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors);
@@ -183,8 +183,8 @@ TEST(WritePlainImage, ReadsBackToTheSameRawImage) {
   };
   for (const Geometry& g : geometries) {
     for (const DiskContent& content : DiskContents()) {
-      SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x"
-                                        << g.sectorSize() << " " << content.label);
+      SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x" << g.sectorSize()
+                                        << " " << content.label);
       const Bytes raw = MakeRawImage(g, content.fill);
       ImageInfo info;
       Bytes back;

@@ -55,9 +55,8 @@ TEST(DistanceTables, FollowTheGroupBoundaries) {
     int high;
     int codeBits;
   };
-  const Row rows[] = {{0x00, 0, 3},  {0x1F, 0, 3},  {0x20, 1, 4},  {0x4F, 3, 4},
-                      {0x50, 4, 5},  {0x8F, 11, 5}, {0x90, 12, 6}, {0xBF, 23, 6},
-                      {0xC0, 24, 7}, {0xEF, 47, 7}, {0xF0, 48, 8}, {0xFF, 63, 8}};
+  const Row rows[] = {{0x00, 0, 3},  {0x1F, 0, 3},  {0x20, 1, 4},  {0x4F, 3, 4},  {0x50, 4, 5},  {0x8F, 11, 5},
+                      {0x90, 12, 6}, {0xBF, 23, 6}, {0xC0, 24, 7}, {0xEF, 47, 7}, {0xF0, 48, 8}, {0xFF, 63, 8}};
   for (const auto& row : rows) {
     EXPECT_EQ(DistanceHigh[row.v], row.high) << row.v;
     EXPECT_EQ(DistanceCodeBits[row.v], row.codeBits) << row.v;
@@ -70,8 +69,8 @@ TEST(DecodeMatchDistance, PrefixGivesTheHighBitsAndTheLastSixTheLow) {
     int distance;
   };
   const Row rows[] = {
-      {"000 000000", 0},         {"000 111111", 63},      {"0010 000000", 64},
-      {"0011 000001", 129},      {"01010 000010", 258},   {"100100 111111", 12 * 64 + 63},
+      {"000 000000", 0},           {"000 111111", 63},        {"0010 000000", 64},
+      {"0011 000001", 129},        {"01010 000010", 258},     {"100100 111111", 12 * 64 + 63},
       {"1100000 000000", 24 * 64}, {"11111111 111111", 4095},
   };
   for (const auto& row : rows) {

@@ -80,8 +80,8 @@ TEST(LzwDecode, HandMadeBlocks) {
       {"added entries", LzwBlock(Codes{'A', 'B', 256, 258, 'C'}), "ABABABAC"},
       {"code equal to the next free entry", LzwBlock(Codes{'A', 256, 257}), "AAAAAA"},
       {"empty block, then a block", Concat({{0x00, 0x00}, LzwBlock(Codes{'A'})}), "A"},
-      {"every block starts a fresh table",
-       Concat({LzwBlock(Codes{'A', 'B', 256}), LzwBlock(Codes{'C', 256, 'D'})}), "ABABCCCD"},
+      {"every block starts a fresh table", Concat({LzwBlock(Codes{'A', 'B', 256}), LzwBlock(Codes{'C', 256, 'D'})}),
+       "ABABCCCD"},
   });
 }
 

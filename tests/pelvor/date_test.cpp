@@ -24,15 +24,24 @@ TEST(CommentDate, ValidityFollowsTheGregorianCalendarAndTheClock) {
     ImageInfo date;
     bool valid;
   } cases[] = {
-      {Date(1980, 1, 1), true},           {Date(2155, 12, 31, 23, 59, 59), true},
-      {Date(1980, 0, 1), false},          {Date(1980, 13, 1), false},
-      {Date(1980, 1, 0), false},          {Date(1980, 1, 32), false},
-      {Date(1980, 4, 30), true},          {Date(1980, 4, 31), false},
-      {Date(1981, 2, 28), true},          {Date(1981, 2, 29), false},
-      {Date(1984, 2, 29), true},          {Date(1984, 2, 30), false},
-      {Date(1900, 2, 29), false},         {Date(2000, 2, 29), true},
-      {Date(2100, 2, 29), false},         {Date(1980, 1, 1, 24, 0, 0), false},
-      {Date(1980, 1, 1, 0, 60, 0), false}, {Date(1980, 1, 1, 0, 0, 60), false},
+      {Date(1980, 1, 1), true},
+      {Date(2155, 12, 31, 23, 59, 59), true},
+      {Date(1980, 0, 1), false},
+      {Date(1980, 13, 1), false},
+      {Date(1980, 1, 0), false},
+      {Date(1980, 1, 32), false},
+      {Date(1980, 4, 30), true},
+      {Date(1980, 4, 31), false},
+      {Date(1981, 2, 28), true},
+      {Date(1981, 2, 29), false},
+      {Date(1984, 2, 29), true},
+      {Date(1984, 2, 30), false},
+      {Date(1900, 2, 29), false},
+      {Date(2000, 2, 29), true},
+      {Date(2100, 2, 29), false},
+      {Date(1980, 1, 1, 24, 0, 0), false},
+      {Date(1980, 1, 1, 0, 60, 0), false},
+      {Date(1980, 1, 1, 0, 0, 60), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(NumericDateText(c.date));

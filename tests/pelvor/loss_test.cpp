@@ -41,18 +41,21 @@ TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
        [](ImageBuilder& image) {
          image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 0, 0, 0, 0}, Sector(0, 2));
        },
-       {1, 1, 1, 128, 128, 0}, Unplaced + "1\n"},
+       {1, 1, 1, 128, 128, 0},
+       Unplaced + "1\n"},
       {"a sector numbered above its track's count",
        [](ImageBuilder& image) {
          image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 5, 0, 0, 0}, Sector(0, 2));
        },
-       {1, 1, 1, 128, 128, 0}, Unplaced + "1\n"},
+       {1, 1, 1, 128, 128, 0},
+       Unplaced + "1\n"},
       {"a track cut off by the end mark lies outside the geometry",
        [](ImageBuilder& image) {
          image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
          image.track(2, 3, 0).sector({3, 0, 1, 0, 0, 0}, Sector(0, 2)).sector({3, 0, 101, 0, 0, 0}, {});
        },
-       {1, 1, 1, 128, 128, 0}, Unplaced + "1\n"},
+       {1, 1, 1, 128, 128, 0},
+       Unplaced + "1\n"},
       {"sectors larger and smaller than the image's sector size",
        [](ImageBuilder& image) {
          image.track(3, 0, 0)
@@ -60,7 +63,8 @@ TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
              .sector({0, 0, 2, 2, 0, 0}, Sector(2, 2))
              .sector({0, 0, 3, 1, 0, 0}, Sector(1, 3));
        },
-       {1, 1, 3, 256, 768, 0}, Resized + "1\n"},
+       {1, 1, 3, 256, 768, 0},
+       Resized + "1\n"},
       {"both kinds",
        [](ImageBuilder& image) {
          image.track(4, 0, 0)
@@ -70,7 +74,8 @@ TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
              .sector({0, 0, 3, 1, 0, 0}, Sector(1, 4));
          image.track(2, 0, 1).sector({0, 1, 9, 1, 0, 0}, Sector(1, 5)).sector({0, 1, 1, 1, 0, 0}, Sector(1, 6));
        },
-       {2, 1, 3, 256, 1536, 0}, Unplaced + "2\n" + Resized + "1\n"},
+       {2, 1, 3, 256, 1536, 0},
+       Unplaced + "2\n" + Resized + "1\n"},
       // TeleDisk's dummy sectors carry data without an ID field; sectors without data hold nothing.
       {"dummy sectors and sectors without data are not counted",
        [](ImageBuilder& image) {
@@ -80,7 +85,8 @@ TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
              .sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
          image.track(2, 0, 1).sector({0, 1, 0, 0, 0x10, 0}, {}).sector({0, 1, 7, 0, 0x20, 0}, {});
        },
-       {2, 1, 2, 128, 512, 0}, ""},
+       {2, 1, 2, 128, 512, 0},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,13 +44,14 @@ TEST(PelvorNames, NamesArePrintedAsTheyAreSaveForControlCharacters) {
   TempDir dir;
   WriteFile(dir / "диск\x1b[2J.td0", MakePlainImage(SmallDisk));
   ProgramResult result = RunPelvor(dir, {"диск\x1b[2J.td0"});
-  EXPECT_EQ(result.out, Expected(InputLine("диск?[2J.td0") + ReportLines(SmallReport) +
-                                 OutputLines("диск?[2J.dsk")));
+  EXPECT_EQ(result.out, Expected(InputLine("диск?[2J.td0") + ReportLines(SmallReport) + OutputLines("диск?[2J.dsk")));
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(ReadFile(dir / "диск\x1b[2J.dsk") == MakeRawImage(SmallDisk));
 
   // C1 controls too: U+009B in UTF-8 and a raw 0x9B byte start control sequences as ESC [ does.
+  // clang-format off
   ProgramResult c1 = RunPelvor(dir, {"a\xC2\x9B" "2Jb\x9B" "2J.td0"});
+  // clang-format on
   EXPECT_EQ(c1.out, Expected(InputLine("a?2Jb?2J.td0") + "Ошибка: Не удалось прочитать входной файл!\n"));
   EXPECT_EQ(c1.status, 1);
 }

@@ -15,10 +15,21 @@ struct AnswerCase {
 TEST(PelvorOverwrite, OnlyAnAnswerOfYReplacesTheFile) {
   const Geometry disk{1, 1, 2, 0};
   const AnswerCase cases[] = {
-      {"y\n", true},    {"Y\n", true},    {"y", true},      {"yes\n", false}, {"N\n", false},
-      {" y\n", false},  {"y \n", false},  {"\n", false},    {"n\ny\n", false}, {std::nullopt, false},
+      {"y\n", true},
+      {"Y\n", true},
+      {"y", true},
+      {"yes\n", false},
+      {"N\n", false},
+      {" y\n", false},
+      {"y \n", false},
+      {"\n", false},
+      {"n\ny\n", false},
+      {std::nullopt, false},
       // A line written on Windows: the CR belongs to the line end, not to the answer.
-      {"y\r\n", true},  {"Y\r\n", true},  {"n\r\n", false}, {"y\r", false},
+      {"y\r\n", true},
+      {"Y\r\n", true},
+      {"n\r\n", false},
+      {"y\r", false},
   };
   const std::string old = "the old contents";
   for (const auto& c : cases) {

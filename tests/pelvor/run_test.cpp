@@ -77,8 +77,8 @@ TEST(PelvorRun, ConvertsAWholeDiskWithTheReport) {
   const Geometry disk{2, 80, 18, 2};
   WriteFile(dir / "disk.td0", MakePlainImage(disk));
   ProgramResult result = RunPelvor(dir, {"disk.td0"});
-  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({2, 80, 18, 512, 1474560, 0}) +
-                                 OutputLines("disk.dsk")));
+  EXPECT_EQ(result.out,
+            Expected(InputLine("disk.td0") + ReportLines({2, 80, 18, 512, 1474560, 0}) + OutputLines("disk.dsk")));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.dsk", "disk.td0"}));
@@ -133,8 +133,8 @@ TEST(PelvorRun, AFolderNamedAsTheOutputIsNotAskedAboutAndTheSaveFails) {
   WriteFile(dir / "disk.td0", OneSectorImage());
   std::filesystem::create_directory(dir / "out");
   ProgramResult result = RunPelvor(dir, {"disk.td0", "out"}, "y\n");
-  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, 0}) +
-                                 OutputLines("out") + SaveFailed));
+  EXPECT_EQ(result.out,
+            Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, 0}) + OutputLines("out") + SaveFailed));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "out"}));
@@ -157,8 +157,7 @@ TEST(PelvorRun, AnImageWithoutCountableSectorsGivesAnEmptyFile) {
   image.track(1, 0, 0).sector({0, 0, 1, 2, 0x10, 0}, {});
   WriteFile(dir / "disk.td0", image.end().build());
   ProgramResult result = RunPelvor(dir, {"disk.td0"});
-  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 0, 0, 0, 0}) +
-                                 OutputLines("disk.dsk")));
+  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 0, 0, 0, 0}) + OutputLines("disk.dsk")));
   EXPECT_EQ(result.status, 0);
   ASSERT_TRUE(std::filesystem::is_regular_file(dir / "disk.dsk"));
   EXPECT_EQ(std::filesystem::file_size(dir / "disk.dsk"), 0u);
@@ -170,7 +169,8 @@ TEST(PelvorRun, AFailedWriteToStandardOutputIsFatal) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   WriteFile(dir / "disk.td0", OneSectorImage());
-  ProgramResult result = RunProgram("pelvor", {.arguments = {"disk.td0"}, .workDir = dir.path(), .outputTo = "/dev/full"});
+  ProgramResult result =
+      RunProgram("pelvor", {.arguments = {"disk.td0"}, .workDir = dir.path(), .outputTo = "/dev/full"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, Expected("Exception EInOutError in module " + ProgramFileName("pelvor") +
                                  " at 00000000.\nCannot write to standard output.\n\n"));

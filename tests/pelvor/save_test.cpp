@@ -221,7 +221,10 @@ TEST(Reading, AnInputThatCannotSeekIsReadToItsEnd) {
   {
     TempDir dir;
     WriteFile(dir / "disk.img", raw);
-    ASSERT_EQ(RunProgram("sarnik", {{"-t=1", "-h=1", "-c=1", "-n=2", "-s=128", "disk.img", "disk.td0"}, {}, dir.path(), {}}).status, 0);
+    ASSERT_EQ(
+        RunProgram("sarnik", {{"-t=1", "-h=1", "-c=1", "-n=2", "-s=128", "disk.img", "disk.td0"}, {}, dir.path(), {}})
+            .status,
+        0);
     ASSERT_EQ(mkfifo((dir / "in").c_str(), 0600), 0);
     FifoWriter writer(dir / "in", raw);
     const ProgramResult result =

@@ -14,7 +14,8 @@ const Geometry SmallDisk{1, 1, 2, 0};
 const ReportValues SmallReport{1, 1, 2, 128, 256, 0};
 
 ProgramResult RunCommandLine(const TempDir& dir, std::string commandLine, std::optional<std::string> input = {}) {
-  return RunProgram("pelvor", {.input = std::move(input), .workDir = dir.path(), .commandLine = std::move(commandLine)});
+  return RunProgram("pelvor",
+                    {.input = std::move(input), .workDir = dir.path(), .commandLine = std::move(commandLine)});
 }
 
 struct CommandLineCase {
@@ -50,7 +51,9 @@ TEST(PelvorWindows, SplitsTheCommandLineByItsRule) {
 // The regional short date and long time of the Russian setting; the comment's code page 866
 // bytes (letters, box drawing, the numero sign) reach the console unconverted.
 TEST(PelvorWindows, CommentDateIsRegionalAndItsTextUnconverted) {
+  // clang-format off
   const std::string text = "\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\xCD\xBB \xFC" "1";
+  // clang-format on
   TempDir dir;
   ImageBuilder image(1);
   image.comment({0, static_cast<uint16_t>(text.size()), 126, 11, 22, 9, 5, 7},
@@ -58,9 +61,10 @@ TEST(PelvorWindows, CommentDateIsRegionalAndItsTextUnconverted) {
   image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Bytes(128, 0xE5));
   WriteFile(dir / "disk.td0", image.end().build());
   const ProgramResult result = RunCommandLine(dir, "pelvor.exe disk.td0");
-  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, static_cast<unsigned>(text.size())}) +
-                                 "Дата комментария   = 22.12.2026 09:05:07\n\n") +
-                            text + Expected("\n") + Expected(OutputLines("disk.dsk")));
+  EXPECT_EQ(result.out,
+            Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, static_cast<unsigned>(text.size())}) +
+                     "Дата комментария   = 22.12.2026 09:05:07\n\n") +
+                text + Expected("\n") + Expected(OutputLines("disk.dsk")));
   EXPECT_EQ(result.status, 0);
 }
 

@@ -3,8 +3,8 @@
 
 #include <clocale>
 
-#include "DosCodePage.h"
 #include "ConsoleText.h"
+#include "DosCodePage.h"
 #include "Platform.h"
 
 #ifndef _WIN32
@@ -60,13 +60,16 @@ TEST(SplitCommandLine, StepsWholeCharacters) {
 }
 
 TEST(PrintableName, ControlCharactersBecomeQuestionMarks) {
+  // clang-format off
   EXPECT_EQ(PrintableName("a\x01" "b\x1b[0m\x7f\tc.td0"), "a?b?[0m?\tc.td0");
   EXPECT_EQ(PrintableName("диск №1.td0"), "диск №1.td0");
   EXPECT_EQ(PrintableName(std::string("a\0b", 3)), "a?b");
   EXPECT_EQ(PrintableName("x\xC2\x9B" "2Jy\x9B" "2J\x1B[0m"), "x?2Jy?2J?[0m");  // C1 controls too
+  // clang-format on
 }
 
 TEST(ReplaceC1Controls, OnlyC1ControlsBecomeQuestionMarks) {
+  // clang-format off
   const std::pair<std::string, std::string> cases[] = {
       {"a\xC2\x9B" "2Jb", "a?2Jb"},                // U+009B in UTF-8
       {"\xC2\x80\xC2\x9F\xC2\xA0", "??\xC2\xA0"},  // the C1 range's ends; U+00A0 is no control
@@ -81,6 +84,7 @@ TEST(ReplaceC1Controls, OnlyC1ControlsBecomeQuestionMarks) {
       {"\xF4\x90\x80\x80", "\xF4???"},              // nor a code point past U+10FFFF
       {"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},  // U+1F600, U+10FFFF
   };
+  // clang-format on
   for (const auto& [text, shown] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(ReplaceC1Controls(text), shown);
@@ -109,9 +113,9 @@ TEST_F(Utf8Console, CommentBytesAreDosCyrillicWithControlsAsQuestionMarks) {
 
 TEST(Cp866, SpotChecksOverEveryRegionOfTheCodePage) {
   const std::pair<uint8_t, char32_t> cases[] = {
-      {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'},  {0x80, U'А'}, {0x8F, U'П'}, {0x9F, U'Я'},
-      {0xA0, U'а'}, {0xAF, U'п'}, {0xB0, U'░'},  {0xB3, U'│'}, {0xC4, U'─'}, {0xC5, U'┼'},
-      {0xCD, U'═'}, {0xDB, U'█'}, {0xDF, U'▀'},  {0xE0, U'р'}, {0xEF, U'я'}, {0xF0, U'Ё'},
+      {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'}, {0x80, U'А'}, {0x8F, U'П'},      {0x9F, U'Я'},
+      {0xA0, U'а'}, {0xAF, U'п'}, {0xB0, U'░'}, {0xB3, U'│'}, {0xC4, U'─'},      {0xC5, U'┼'},
+      {0xCD, U'═'}, {0xDB, U'█'}, {0xDF, U'▀'}, {0xE0, U'р'}, {0xEF, U'я'},      {0xF0, U'Ё'},
       {0xF1, U'ё'}, {0xF8, U'°'}, {0xFC, U'№'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
   };
   for (const auto& [byte, codePoint] : cases) {

@@ -24,14 +24,10 @@ struct ReportValues {
 
 // The nine report lines, as written once in UTF-8.
 inline std::string Report(const ReportValues& v) {
-  return "Сторон:           = " + v.sides + "\n" +
-         "Дорожек:          = " + v.cylinders + "\n" +
-         "Секторов:         = " + v.sectors + "\n" +
-         "Размер сектора:   = " + v.sectorSize + " байт\n" +
-         "Плотность записи: = " + v.density + " кбит/с\n" +
-         "Дисковод:         = " + v.drive + "\n" +
-         "Входной файл      = " + v.input + "\n" +
-         "Выходной файл     = " + v.output + "\n" +
+  return "Сторон:           = " + v.sides + "\n" + "Дорожек:          = " + v.cylinders + "\n" +
+         "Секторов:         = " + v.sectors + "\n" + "Размер сектора:   = " + v.sectorSize + " байт\n" +
+         "Плотность записи: = " + v.density + " кбит/с\n" + "Дисковод:         = " + v.drive + "\n" +
+         "Входной файл      = " + v.input + "\n" + "Выходной файл     = " + v.output + "\n" +
          "Версия формата    = $15\n";
 }
 

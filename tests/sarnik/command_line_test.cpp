@@ -38,27 +38,57 @@ struct StoredCase {
 TEST(ParseCommandLine, StoresEachOptionInItsField) {
   const std::vector<StoredCase> cases = {
       // letter case of the names, short and long forms
-      {{"-t=2"}, DriveType, 2}, {{"-T=2"}, DriveType, 2}, {{"-Type=2"}, DriveType, 2},
-      {{"-TYPE=2"}, DriveType, 2}, {{"-heads=2"}, Sides, 2}, {{"-CYLINDERS=80"}, Cylinders, 80},
-      {{"-Nsec=18"}, SectorCount, 18}, {{"-SIZE=512"}, SizeCode, 2}, {{"-Density=1"}, DataRate, 1},
+      {{"-t=2"}, DriveType, 2},
+      {{"-T=2"}, DriveType, 2},
+      {{"-Type=2"}, DriveType, 2},
+      {{"-TYPE=2"}, DriveType, 2},
+      {{"-heads=2"}, Sides, 2},
+      {{"-CYLINDERS=80"}, Cylinders, 80},
+      {{"-Nsec=18"}, SectorCount, 18},
+      {{"-SIZE=512"}, SizeCode, 2},
+      {{"-Density=1"}, DataRate, 1},
       // values are trimmed of blanks and control characters
-      {{"-t= 2 "}, DriveType, 2}, {{"-t=\t3\x1f"}, DriveType, 3}, {{"-s=  1024 "}, SizeCode, 3},
+      {{"-t= 2 "}, DriveType, 2},
+      {{"-t=\t3\x1f"}, DriveType, 3},
+      {{"-s=  1024 "}, SizeCode, 3},
       // low 8 bits for the byte fields, all 32 for the cylinder count; no range test
-      {{"-t=258"}, DriveType, 2}, {{"-h=-1"}, Sides, 255}, {{"-h=258"}, Sides, 2},
-      {{"-c=-5"}, Cylinders, -5}, {{"-c=300"}, Cylinders, 300}, {{"-n=$112"}, SectorCount, 0x12},
+      {{"-t=258"}, DriveType, 2},
+      {{"-h=-1"}, Sides, 255},
+      {{"-h=258"}, Sides, 2},
+      {{"-c=-5"}, Cylinders, -5},
+      {{"-c=300"}, Cylinders, 300},
+      {{"-n=$112"}, SectorCount, 0x12},
       // number forms
-      {{"-h=+2"}, Sides, 2}, {{"-h=$2"}, Sides, 2}, {{"-h=x2"}, Sides, 2}, {{"-h=X2"}, Sides, 2},
-      {{"-h=0x2"}, Sides, 2}, {{"-h=0X2"}, Sides, 2}, {{"-h=002"}, Sides, 2},
+      {{"-h=+2"}, Sides, 2},
+      {{"-h=$2"}, Sides, 2},
+      {{"-h=x2"}, Sides, 2},
+      {{"-h=X2"}, Sides, 2},
+      {{"-h=0x2"}, Sides, 2},
+      {{"-h=0X2"}, Sides, 2},
+      {{"-h=002"}, Sides, 2},
       // every size text, and 128-byte sectors without a size option
-      {{"-s=128"}, SizeCode, 0}, {{"-s=256"}, SizeCode, 1}, {{"-s=512"}, SizeCode, 2},
-      {{"-s=1024"}, SizeCode, 3}, {{"-s=2048"}, SizeCode, 4}, {{"-s=4096"}, SizeCode, 5}, {{}, SizeCode, 0},
+      {{"-s=128"}, SizeCode, 0},
+      {{"-s=256"}, SizeCode, 1},
+      {{"-s=512"}, SizeCode, 2},
+      {{"-s=1024"}, SizeCode, 3},
+      {{"-s=2048"}, SizeCode, 4},
+      {{"-s=4096"}, SizeCode, 5},
+      {{}, SizeCode, 0},
       // data rate: its default follows the drive type; 255 in the low bits counts as not given
-      {{"-t=2"}, DataRate, 2}, {{"-t=4"}, DataRate, 2}, {{"-t=3"}, DataRate, 0}, {{"-t=1"}, DataRate, 0},
-      {{}, DataRate, 0}, {{"-d=1", "-t=2"}, DataRate, 1}, {{"-t=4", "-d=255"}, DataRate, 2},
-      {{"-d=-1", "-t=4"}, DataRate, 2}, {{"-d=511", "-t=2"}, DataRate, 2}, {{"-d=5"}, DataRate, 5},
+      {{"-t=2"}, DataRate, 2},
+      {{"-t=4"}, DataRate, 2},
+      {{"-t=3"}, DataRate, 0},
+      {{"-t=1"}, DataRate, 0},
+      {{}, DataRate, 0},
+      {{"-d=1", "-t=2"}, DataRate, 1},
+      {{"-t=4", "-d=255"}, DataRate, 2},
+      {{"-d=-1", "-t=4"}, DataRate, 2},
+      {{"-d=511", "-t=2"}, DataRate, 2},
+      {{"-d=5"}, DataRate, 5},
       {{"-d=0", "-t=4"}, DataRate, 0},
       // a repeated option keeps its last value, wherever the file name stands
-      {{"-t=1", "-t=3"}, DriveType, 3}, {{"-n=9", "out", "-n=18"}, SectorCount, 18},
+      {{"-t=1", "-t=3"}, DriveType, 3},
+      {{"-n=9", "out", "-n=18"}, SectorCount, 18},
   };
   for (const auto& c : cases) {
     Args args = c.args;
@@ -161,10 +191,22 @@ TEST(ParseCommandLine, ABadNumberThrowsBeforeLaterArgumentsAreSeen) {
 
 TEST(ParseInteger, ReadsDecimalAndHexadecimalNumbers) {
   const std::vector<std::pair<std::string, int32_t>> cases = {
-      {"0", 0}, {"-0", 0}, {"+7", 7}, {"0080", 80}, {"000000000000002147483647", 2147483647},
-      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"$FFFFFFFF", -1},
-      {"$80000000", -2147483647 - 1}, {"-$80000000", -2147483647 - 1}, {"-$FFFFFFFF", 1},
-      {"$7fffffff", 2147483647}, {"0x00000000ab", 0xAB}, {"X1F", 31}, {"x0", 0}, {"-0X10", -16},
+      {"0", 0},
+      {"-0", 0},
+      {"+7", 7},
+      {"0080", 80},
+      {"000000000000002147483647", 2147483647},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"$FFFFFFFF", -1},
+      {"$80000000", -2147483647 - 1},
+      {"-$80000000", -2147483647 - 1},
+      {"-$FFFFFFFF", 1},
+      {"$7fffffff", 2147483647},
+      {"0x00000000ab", 0xAB},
+      {"X1F", 31},
+      {"x0", 0},
+      {"-0X10", -16},
       {"$000000001", 1},  // leading zeros do not count toward the eight digits
   };
   for (const auto& [text, value] : cases) {
@@ -174,10 +216,32 @@ TEST(ParseInteger, ReadsDecimalAndHexadecimalNumbers) {
 }
 
 TEST(ParseInteger, RefusesEverythingElse) {
-  for (const std::string text :
-       {"", "+", "-", "$", "x", "0x", "-$", "+-2", "--2", "++2", "2-", "2 3", "1.5", "2h", "$G", "0x1G",
-        "2147483648", "-2147483649", "99999999999999999999", "$100000000", "0x1FFFFFFFF", "$-1",
-        "0b1", "012x", "$ 1", " 1"}) {
+  for (const std::string text : {"",
+                                 "+",
+                                 "-",
+                                 "$",
+                                 "x",
+                                 "0x",
+                                 "-$",
+                                 "+-2",
+                                 "--2",
+                                 "++2",
+                                 "2-",
+                                 "2 3",
+                                 "1.5",
+                                 "2h",
+                                 "$G",
+                                 "0x1G",
+                                 "2147483648",
+                                 "-2147483649",
+                                 "99999999999999999999",
+                                 "$100000000",
+                                 "0x1FFFFFFFF",
+                                 "$-1",
+                                 "0b1",
+                                 "012x",
+                                 "$ 1",
+                                 " 1"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(ParseInteger(text), FatalError);
   }

@@ -63,7 +63,9 @@ TEST(SarnikImage, ShowsUnknownDriveTypeAndDataRateAsNumbers) {
 // here the program uses it with its own extension and its platform's separators.
 TEST(SarnikImage, DerivesTheDefaultOutputName) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"disk.img", "disk.td0"}, {"disk", "disk.td0"}, {"dir.v1/disk", "dir.v1/disk.td0"},
+      {"disk.img", "disk.td0"},
+      {"disk", "disk.td0"},
+      {"dir.v1/disk", "dir.v1/disk.td0"},
       {"a.b\\disk", "a.b\\disk.td0"},  // a folder on Windows, a plain name elsewhere
   };
   for (const auto& [input, output] : cases) {
@@ -81,9 +83,9 @@ TEST(SarnikImage, DerivesTheDefaultOutputName) {
 
 TEST(SarnikImage, NeverWritesOverItsInput) {
   const std::vector<std::vector<std::string>> cases = {
-      {"disk.td0"},                   // the default name equals the input name
-      {"disk.td0", "./disk.td0"},     // another name of the same file
-      {"disk.td0", "link.td0"},       // a link to it
+      {"disk.td0"},                // the default name equals the input name
+      {"disk.td0", "./disk.td0"},  // another name of the same file
+      {"disk.td0", "link.td0"},    // a link to it
   };
   const Bytes raw(128, 0xE5);
   for (const auto& names : cases) {
@@ -95,8 +97,7 @@ TEST(SarnikImage, NeverWritesOverItsInput) {
     args.insert(args.end(), names.begin(), names.end());
     const ProgramResult result = RunSarnik(folder, args);
     const std::string output = names.size() > 1 ? names[1] : names[0];
-    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.td0", output) +
-                                   "Выходной файл совпадает с входным.\n"));
+    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.td0", output) + "Выходной файл совпадает с входным.\n"));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ReadFile(folder / "disk.td0"), raw);
     EXPECT_EQ(ListDir(folder.path()), (std::vector<std::string>{"disk.td0", "link.td0"}));
@@ -112,8 +113,7 @@ TEST(SarnikImage, AFailedWriteLeavesNoImageAndNoTemporaryFile) {
     std::filesystem::create_directory(folder / "taken");  // a folder where the image should go
     WriteFile(folder / "taken" / "kept", std::string_view("kept"));
     const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=1", "disk.img", target});
-    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.img", target) +
-                                   "Не удалось записать выходной файл.\n"));
+    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.img", target) + "Не удалось записать выходной файл.\n"));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(folder.path()), (std::vector<std::string>{"disk.img", "taken"}));
     EXPECT_EQ(ListDir(folder / "taken"), std::vector<std::string>{"kept"});
@@ -128,8 +128,9 @@ TEST(SarnikImage, ReplacesAnExistingImageWithoutAsking) {
   EXPECT_EQ(result.status, 0);
   const Bytes image = ReadFile(folder / "disk.td0");
   ASSERT_EQ(image.size(), OneSectorImageSize);
-  EXPECT_EQ(Slice(image, ImageHeaderSize + TrackHeaderSize, 13), (Bytes{0x00, 0x00, 0x01, 0x00, 0x00, SectorCrc(Bytes(128, 0xE5)), 0x05, 0x00,
-                                         0x01, 0x40, 0x00, 0xE5, 0xE5}));
+  EXPECT_EQ(
+      Slice(image, ImageHeaderSize + TrackHeaderSize, 13),
+      (Bytes{0x00, 0x00, 0x01, 0x00, 0x00, SectorCrc(Bytes(128, 0xE5)), 0x05, 0x00, 0x01, 0x40, 0x00, 0xE5, 0xE5}));
   EXPECT_EQ(ListDir(folder.path()), (std::vector<std::string>{"disk.img", "disk.td0"}));
 }
 

@@ -68,8 +68,10 @@ TEST(SarnikProgram, NamesAndArgumentsReachTheTerminalWithoutControls) {
   const std::string drive = "5.25\" / 96 tpi disk in 48 tpi drive";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"-\x1B[2Jx=1", "in.img"}, "Неизвестный параметр -?[2Jx=1\n"},
+      // clang-format off
       {{"-\xC2\x9B" "2J=", "in.img"}, "Не указано значение параметра ?2j\n"},
       {{"in.img", "out.td0", "\x9B" "2J"}, "Неизвестный параметр ?2J\n"},
+      // clang-format on
       {{"-h=1", "-c=1", "-n=9", "x\x1B[2Jy\x9B.img"},
        Report({"1", "1", "9", "128", "250", drive, "x?[2Jy?.img", "x?[2Jy?.td0"}) + "Не удалось открыть файл.\n"},
   };
@@ -81,10 +83,12 @@ TEST(SarnikProgram, NamesAndArgumentsReachTheTerminalWithoutControls) {
     EXPECT_EQ(result.status, 1);
   }
   TempDir folder;
-  const ProgramResult result =
-      RunProgram("sarnik", {.arguments = {"-c=8\x1B[0m\xC2\x9B", "in.img"}, .workDir = folder.path(), .startedAs = "/bin/sar\x1B[2Jnik"});
+  const ProgramResult result = RunProgram(
+      "sarnik",
+      {.arguments = {"-c=8\x1B[0m\xC2\x9B", "in.img"}, .workDir = folder.path(), .startedAs = "/bin/sar\x1B[2Jnik"});
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Exception EConvertError in module sar?[2Jnik at 00000000.\n'8?[0m?' is not a valid integer value.\n\n");
+  EXPECT_EQ(result.err,
+            "Exception EConvertError in module sar?[2Jnik at 00000000.\n'8?[0m?' is not a valid integer value.\n\n");
   EXPECT_EQ(result.status, 1);
 }
 
@@ -118,9 +122,8 @@ TEST(SarnikProgram, InputFailuresFollowTheReport) {
     TempDir folder;
     if (c.inputSize) WriteFile(folder / "disk.img", std::vector<uint8_t>(*c.inputSize, 0xE5));
     const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=" + c.cylinders, "-n=9", "disk.img"});
-    EXPECT_EQ(result.out, Expected(Report({"1", c.cylinders, "9", "128", "250",
-                                           DefaultDrive, "disk.img", "disk.td0"}) +
-                                   c.after));
+    EXPECT_EQ(result.out,
+              Expected(Report({"1", c.cylinders, "9", "128", "250", DefaultDrive, "disk.img", "disk.td0"}) + c.after));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(folder.path()), c.inputSize ? std::vector<std::string>{"disk.img"} : std::vector<std::string>{});
@@ -136,15 +139,17 @@ TEST(SarnikProgram, AGeometryThatDoesNotReadBackIsRefusedBeforeTheInput) {
     bool refused;
   };
   const std::vector<GeometryCase> cases = {
-      {"1", "256", "1", true},  {"2", "300", "9", true},  {"1", "1", "101", true}, {"1", "1", "255", true},
-      {"1", "255", "1", false}, {"1", "1", "100", false}, {"255", "1", "1", false}, {"0", "300", "101", false},
-      {"1", "-300", "101", false},
+      {"1", "256", "1", true},  {"2", "300", "9", true},    {"1", "1", "101", true},
+      {"1", "1", "255", true},  {"1", "255", "1", false},   {"1", "1", "100", false},
+      {"255", "1", "1", false}, {"0", "300", "101", false}, {"1", "-300", "101", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heads + "x" + c.cylinders + "x" + c.sectors);
     TempDir folder;
-    const ProgramResult result = RunSarnik(folder, {"-h=" + c.heads, "-c=" + c.cylinders, "-n=" + c.sectors, "disk.img"});
-    const std::string after = c.refused ? "ОШИБКА: Такую геометрию нельзя записать в образ!\n" : "Не удалось открыть файл.\n";
+    const ProgramResult result =
+        RunSarnik(folder, {"-h=" + c.heads, "-c=" + c.cylinders, "-n=" + c.sectors, "disk.img"});
+    const std::string after =
+        c.refused ? "ОШИБКА: Такую геометрию нельзя записать в образ!\n" : "Не удалось открыть файл.\n";
     EXPECT_EQ(result.out, Expected(Report({c.heads, c.cylinders, c.sectors, "128", "250",
                                            "5.25\" / 96 tpi disk in 48 tpi drive", "disk.img", "disk.td0"}) +
                                    after));
@@ -160,9 +165,10 @@ TEST(SarnikProgram, AWrongSizeIsFoundWithoutReadingTheFile) {
   WriteFile(folder / "huge.img", std::string_view{});
   std::filesystem::resize_file(folder / "huge.img", (uint64_t{64} << 30) + 1);
   const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=9", "huge.img"});
-  EXPECT_EQ(result.out, Expected(Report({"1", "1", "9", "128", "250", "5.25\" / 96 tpi disk in 48 tpi drive",
-                                         "huge.img", "huge.td0"}) +
-                                 "\nОШИБКА: Размер образа (68719476737) не соответствует требуемому (1152)!"));
+  EXPECT_EQ(
+      result.out,
+      Expected(Report({"1", "1", "9", "128", "250", "5.25\" / 96 tpi disk in 48 tpi drive", "huge.img", "huge.td0"}) +
+               "\nОШИБКА: Размер образа (68719476737) не соответствует требуемому (1152)!"));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"huge.img"});
 }

@@ -28,8 +28,8 @@ TEST(SarnikRoundTrip, PelvorGivesBackTheRawImage) {
   int run = 0;
   for (const Geometry& g : geometries) {
     for (const DiskContent& content : contents) {
-      SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x"
-                                        << g.sectorSize() << " " << content.label);
+      SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x" << g.sectorSize()
+                                        << " " << content.label);
       // Fresh names every time, so pelvor never finds an output to ask about.
       const std::string name = "disk" + std::to_string(++run);
       const Bytes raw = MakeRawImage(g, content.fill);
@@ -70,8 +70,8 @@ TEST(SarnikRoundTrip, EveryAcceptedGeometryReadsBack) {
   for (int run = 0; run < 24; ++run) {
     const Geometry g = RandomAcceptedGeometry(random);
     const DiskContent& content = contents[static_cast<size_t>(run) % contents.size()];
-    SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x"
-                                      << g.sectorSize() << " " << content.label);
+    SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x" << g.sectorSize()
+                                      << " " << content.label);
     const std::string name = "disk" + std::to_string(run);
     const Bytes raw = MakeRawImage(g, content.fill);
     WriteFile(folder / (name + ".img"), raw);

@@ -54,8 +54,8 @@ TEST(SarnikWindows, ReportShowsFileNamesInTheAnsiCodePage) {
   const std::string report = Expected(Report({"1", "1", "1", "128", "250", Drive0, "@", "@"}));
   const size_t input = report.find('@'), output = report.find('@', input + 1);
   const std::string ansi = "\xE4\xE8\xF1\xEA";  // "диск" in code page 1251
-  EXPECT_EQ(result.out, report.substr(0, input) + ansi + ".img" + report.substr(input + 1, output - input - 1) +
-                            ansi + ".td0" + report.substr(output + 1));
+  EXPECT_EQ(result.out, report.substr(0, input) + ansi + ".img" + report.substr(input + 1, output - input - 1) + ansi +
+                            ".td0" + report.substr(output + 1));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(ReadFile(folder / "диск.td0").size(), OneSectorImageSize);
 }

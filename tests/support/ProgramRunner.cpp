@@ -143,9 +143,7 @@ std::string HostName(std::string_view name) {
   return host;
 }
 
-std::string ProgramFileName(std::string_view program) {
-  return std::string(program) + (WindowsTarget ? ".exe" : "");
-}
+std::string ProgramFileName(std::string_view program) { return std::string(program) + (WindowsTarget ? ".exe" : ""); }
 
 TempDir::TempDir() {
   static std::mt19937_64 random{std::random_device{}()};

@@ -14,22 +14,23 @@
 namespace td::test {
 
 struct ProgramResult {
-  std::string out;   // standard output, byte for byte
-  std::string err;   // standard error
-  int status = -1;   // exit status; -1 when the program did not exit normally
-  int signal = 0;    // the signal that ended the program, if one did
+  std::string out;  // standard output, byte for byte
+  std::string err;  // standard error
+  int status = -1;  // exit status; -1 when the program did not exit normally
+  int signal = 0;   // the signal that ended the program, if one did
 };
 
 struct ProgramRun {
   std::vector<std::string> arguments{};
-  std::optional<std::string> input{};     // standard input; none: an empty input
-  std::filesystem::path workDir{};        // empty: the current folder
-  std::vector<std::pair<std::string, std::string>> environment{};  // extra variables (LC_ALL is C.UTF-8, ru_RU.UTF-8 for Windows, unless set here)
-  std::filesystem::path outputTo{};       // standard output goes here instead of being captured (e.g. /dev/full)
+  std::optional<std::string> input{};  // standard input; none: an empty input
+  std::filesystem::path workDir{};     // empty: the current folder
+  std::vector<std::pair<std::string, std::string>>
+      environment{};                 // extra variables (LC_ALL is C.UTF-8, ru_RU.UTF-8 for Windows, unless set here)
+  std::filesystem::path outputTo{};  // standard output goes here instead of being captured (e.g. /dev/full)
   // Windows only: the program's whole command line, its own name first, handed over exactly as
   // written (through the launcher of the Windows build) in place of `arguments`.
   std::optional<std::string> commandLine{};
-  std::string startedAs{};                // the name the program is started under (argv[0]); empty: its path
+  std::string startedAs{};  // the name the program is started under (argv[0]); empty: its path
 };
 
 // Whether the programs under test are the Windows ones. They run in a Russian setting (ANSI
@@ -99,8 +100,8 @@ std::string Md5Hex(const std::vector<uint8_t>& bytes);
 // Skips (or, where the corpus is required, fails) the current test when the corpus is absent.
 #define TD_CORPUS_OR_SKIP(var, relative)                                  \
   auto var##_opt = ::td::test::CorpusFile(relative);                      \
-  if (!var##_opt) {                                                        \
+  if (!var##_opt) {                                                       \
     if (TD_REQUIRE_CORPUS) FAIL() << "corpus file missing: " << relative; \
     GTEST_SKIP() << "corpus not configured";                              \
-  }                                                                        \
+  }                                                                       \
   const std::filesystem::path var = *var##_opt
