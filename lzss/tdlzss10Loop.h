@@ -215,7 +215,8 @@ inline void RefillBelow(FastModel& model, unsigned x) {
 
 // Node c has just reached weight k, above its right neighbour: it moves to l, the last node of
 // its old weight, and the subtrees hanging from c and l change places. Returns l.
-inline unsigned Exchange(FastModel& model, unsigned c, unsigned k) {
+// Kept out of line, so the climbs that call it stay small loops with their state in registers.
+[[gnu::noinline]] inline unsigned Exchange(FastModel& model, unsigned c, unsigned k) {
   uint16_t* freq = model.tree.freq.data();
   uint16_t* parent = model.tree.parent.data();
   uint16_t* child = model.tree.child.data();
