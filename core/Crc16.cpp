@@ -4,8 +4,10 @@
 // is the same byte followed by k zero bytes. The CRC is linear, so the register after eight
 // bytes is the XOR of each byte's contribution, each looked up in the table of the number of
 // bytes that still follow it; the register's old value enters through the first two bytes.
+// Long runs go to the carry-less-multiply fold where the processor has it (Crc16Fold.cpp).
 #include <array>
 
+#include "Crc16Paths.h"
 #include "TeleDisk10.h"
 
 namespace td {
@@ -36,7 +38,7 @@ constexpr CrcTables Table = MakeCrcTables();
 
 }  // namespace
 
-void Crc16Update(uint16_t& crc, std::span<const uint8_t> data) {
+uint16_t detail::Crc16Portable(uint16_t crc, std::span<const uint8_t> data) {
   unsigned value = crc;
   const uint8_t* p = data.data();
   size_t left = data.size();
@@ -45,7 +47,12 @@ void Crc16Update(uint16_t& crc, std::span<const uint8_t> data) {
             Table[3][p[4]] ^ Table[2][p[5]] ^ Table[1][p[6]] ^ Table[0][p[7]];
   }
   for (; left > 0; --left, ++p) value = ((value << 8) ^ Table[0][*p ^ (value >> 8)]) & 0xFFFF;
-  crc = static_cast<uint16_t>(value);
+  return static_cast<uint16_t>(value);
+}
+
+void Crc16Update(uint16_t& crc, std::span<const uint8_t> data) {
+  using namespace detail;
+  crc = data.size() >= Crc16FoldMinimum && Crc16FoldSupported() ? Crc16Fold(crc, data) : Crc16Portable(crc, data);
 }
 
 uint16_t Crc16(std::span<const uint8_t> data) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "Crc16Paths.h"
 #include "ImageBuilder.h"
 #include "TeleDisk10.h"
 
@@ -38,20 +41,48 @@ uint16_t BitwiseCrc(uint16_t crc, std::span<const uint8_t> data) {
   return crc;
 }
 
-TEST(Crc16, EveryLengthAndStartValueMatchesTheBitwiseDefinition) {
-  Bytes data(80);
-  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 151 + 7);
-  for (size_t offset = 0; offset < 8; ++offset) {
-    for (size_t length = 0; offset + length <= data.size(); ++length) {
-      const auto piece = std::span(data).subspan(offset, length);
-      for (uint16_t start : {uint16_t{0x0000}, uint16_t{0xFFFF}, uint16_t{0x8001}}) {
-        uint16_t crc = start;
-        Crc16Update(crc, piece);
-        ASSERT_EQ(crc, BitwiseCrc(start, piece)) << "offset " << offset << ", length " << length;
-      }
+struct CrcPath {
+  const char* name;
+  uint16_t (*update)(uint16_t crc, std::span<const uint8_t> data);
+};
+
+uint16_t ThroughCrc16Update(uint16_t crc, std::span<const uint8_t> data) {
+  Crc16Update(crc, data);
+  return crc;
+}
+
+class Crc16Paths : public testing::TestWithParam<CrcPath> {};
+
+// Every length up to 300 (the fold's whole blocks and every tail) at every alignment, a few long
+// runs, several starting values, all against the bitwise definition.
+TEST_P(Crc16Paths, MatchTheBitwiseDefinition) {
+  if (GetParam().update == detail::Crc16Fold && !detail::Crc16FoldSupported()) {
+    GTEST_SKIP() << "this processor has no carry-less multiply";
+  }
+  Bytes data(1474560 + 64);
+  uint32_t seed = 12345;
+  for (uint8_t& byte : data) byte = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  std::vector<std::pair<size_t, size_t>> pieces;  // offset, length
+  for (size_t offset = 0; offset < 16; ++offset) {
+    for (size_t length = 0; length <= 300; ++length) pieces.emplace_back(offset, length);
+  }
+  for (size_t length : {size_t{1000}, size_t{4099}, size_t{65536}, size_t{1474560 + 15}}) {
+    pieces.emplace_back(3, length);
+  }
+  for (const auto& [offset, length] : pieces) {
+    const auto piece = std::span(data).subspan(offset, length);
+    for (uint16_t start : {uint16_t{0x0000}, uint16_t{0xFFFF}, uint16_t{0x8001}, uint16_t{0x1234}}) {
+      ASSERT_EQ(GetParam().update(start, piece), BitwiseCrc(start, piece))
+          << "offset " << offset << ", length " << length << ", start " << start;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Crc16, Crc16Paths,
+                         testing::Values(CrcPath{"Crc16Update", ThroughCrc16Update},
+                                         CrcPath{"Portable", detail::Crc16Portable},
+                                         CrcPath{"Fold", detail::Crc16Fold}),
+                         [](const testing::TestParamInfo<CrcPath>& path) { return path.param.name; });
 
 TEST(Records, ImageHeaderOfA144Disk) {
   ImageHeader h;
