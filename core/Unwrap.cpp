@@ -65,6 +65,36 @@ inline void AppendPlain(UnwrapState& state, const uint8_t* bytes, uint16_t count
   state.plainLength += count;
 }
 
+// The adapters' work on a local state, inlined into the decoding loop, which may pass them runs
+// of bytes (see TakesRuns). A run is appended in whole pieces while they fit in the granted
+// capacity (the bytes past the run are written over by the next one, or cut at the end); near
+// the end of the capacity it is appended byte by byte, so that a refused growth cuts it where it
+// would cut single bytes.
+struct PackedSource {
+  static constexpr bool takesRuns = true;
+  UnwrapState& state;
+  void operator()(uint8_t* buffer, uint16_t wanted, uint16_t& got) const { ReadPacked(state, buffer, wanted, got); }
+};
+
+struct PlainSink {
+  static constexpr bool takesRuns = true;
+  UnwrapState& state;
+  void operator()(const uint8_t* bytes, uint16_t count, uint16_t& taken) const {
+    if (int64_t{state.plainLength} + count + detail::RunPiece - 1 <= state.plainCapacity) {
+      uint8_t* to = state.plainBuffer.data() + state.plainLength;
+      if (count == 1) {
+        to[0] = bytes[0];  // a literal: a piece would read the byte just stored, and wait for it
+      } else {
+        for (unsigned k = 0; k < count; k += detail::RunPiece) std::memcpy(to + k, bytes + k, detail::RunPiece);
+      }
+      state.plainLength += count;
+      taken = count;
+      return;
+    }
+    for (uint16_t k = 0; k < count; ++k) AppendPlain(state, bytes + k, 1, taken);
+  }
+};
+
 // Sets up the shared state: the packed file, and a plain buffer that holds the rewritten header.
 // Returns the header's version, which selects the decoder.
 uint8_t BeginUnwrap(std::span<const uint8_t> fileBuffer) {
@@ -113,12 +143,8 @@ void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer) {
     // The decoding works on a local copy of the state, which the compiler keeps in registers;
     // every byte still passes the adapters' code once.
     UnwrapState local = std::move(State);
-    const auto source = [&local](uint8_t* buffer, uint16_t wanted, uint16_t& got) {
-      ReadPacked(local, buffer, wanted, got);
-    };
-    const auto sink = [&local](const uint8_t* bytes, uint16_t count, uint16_t& taken) {
-      AppendPlain(local, bytes, count, taken);
-    };
+    const PackedSource source{local};
+    const PlainSink sink{local};
     LzhufDecodeWith(source, sink);
     State = std::move(local);
   }

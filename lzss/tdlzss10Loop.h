@@ -2,9 +2,9 @@
 // inline callbacks (the image core's unwrapping) gets them inlined; LzhufDecode instantiates it
 // with plain function pointers.
 //
-// Invariant: after each symbol, the model, the ring, the write position and the count are those
-// of LzhufDecodeReference after the same symbol, and the input bits not yet used are the same.
-// Only the technique differs:
+// Invariant: after each symbol, the model, the last RingSize bytes of history, the count and the
+// bytes handed to the sink are those of LzhufDecodeReference after the same symbol, and the input
+// bits not yet used are the same. Only the technique differs:
 // - input bytes are fetched ahead into a 64-bit window, each from the source once, in order, and
 //   never after the source first reports its end; a read is allowed only while more than eight
 //   bits stay behind it, the reference reader's end-of-input rule;
@@ -15,12 +15,17 @@
 //   entries (see TopTable);
 // - the update climbs that recorded path, which is the chain of parents the reference climbs
 //   until the first exchange; from the exchange on it follows the parents as the reference does;
-// - the exchange partner, the end of the reference's linear scan, is found four weights at a time.
+// - the exchange partner, the end of the reference's linear scan, is found four weights at a time;
+// - the history is a straight buffer rather than a ring (see History), so a match is copied in
+//   pieces of RunPiece bytes when it does not overlap itself within one piece;
+// - a source or sink that takes runs (TakesRuns) gets several bytes per call: four input bytes
+//   at a time, a whole match at a time. Plain function pointers get one byte per call.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -28,6 +33,16 @@
 
 namespace td {
 namespace detail {
+
+// A callback type that declares `static constexpr bool takesRuns = true` may be passed (source)
+// or handed (sink) more than one byte per call, with the same result as one call per byte. Such
+// a sink may read a run in whole pieces of RunPiece bytes, so up to RunPiece - 1 bytes past its
+// end: the decoding loop's history always has them.
+template <typename Callback>
+constexpr bool TakesRuns = requires {
+  requires Callback::takesRuns;
+};
+constexpr unsigned RunPiece = 16;
 
 // Every read needs more than eight bits buffered, so the last input byte never contributes.
 constexpr int MinBuffered = 9;
@@ -66,6 +81,28 @@ class BitWindow {
     while (live_ && count_ <= 56) Fetch();
   }
 
+  // Fetches four bytes when the source takes runs and they fit, else one.
+  void FetchSome() {
+    if constexpr (TakesRuns<Source>) {
+      if (count_ <= 32) {
+        std::array<uint8_t, 4> bytes{};
+        uint16_t got = 0;
+        source_(bytes.data(), 4, got);
+        if (got == 4) {
+          const uint32_t word =
+              uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+          bits_ |= uint64_t{word} << (32 - count_);
+          count_ += 32;
+          return;
+        }
+        for (uint16_t i = 0; i < got; ++i, count_ += 8) bits_ |= uint64_t{bytes[i]} << (56 - count_);
+        live_ = got != 0;
+        return;
+      }
+    }
+    Fetch();
+  }
+
   // Fetches one byte; the first empty fetch ends the input.
   void Fetch() {
     uint8_t byte = 0;
@@ -79,19 +116,14 @@ class BitWindow {
     count_ += 8;
   }
 
-  // Tops the window up when fewer than `bits` are buffered; before that, fetches one byte when
-  // it fits, which most of the time keeps the window above `bits` without a full top-up.
+  // Tops the window up when fewer than `bits` are buffered; before that, fetches what fits
+  // (FetchSome), which most of the time keeps the window above `bits` without a full top-up.
   void Reserve(int bits) {
-    if (live_ && count_ <= 56) Fetch();
+    if (live_ && count_ <= 56) FetchSome();
     if (count_ < bits) Fill();
   }
   // True when `bits` more bits can be read under the look-ahead rule, without fetching.
   bool Holds(int bits) const { return count_ >= bits + MinBuffered - 1; }
-  // The same, fetching first when needed.
-  bool Has(int bits) {
-    if (!Holds(bits)) Fill();
-    return Holds(bits);
-  }
 
   uint64_t Bits() const { return bits_; }
   unsigned Peek(int bits) const { return static_cast<unsigned>(bits_ >> (64 - bits)); }
@@ -261,7 +293,7 @@ inline int Walk(FastModel& model, uint64_t bits) {
   if (model.top.stale) RefreshTop(model);
   const TopEntry& top = model.top.entry[static_cast<size_t>(bits >> (64 - TopLevels))];
   TreePath& path = model.path;
-  std::copy(top.node.begin(), top.node.end(), path.node.begin() + 1);
+  std::memcpy(path.node.data() + 1, top.node.data(), sizeof top.node);  // inline: no overlap
   int depth = top.depth;
   unsigned n = top.next;
   bits <<= depth;
@@ -309,22 +341,61 @@ inline int NextSymbol(FastModel& model, BitWindow<Source>& window) {
   return symbol;
 }
 
+// The longest distance code: a prefix of eight bits and six more.
+constexpr int DistanceBits = 14;
+
 // The next match distance code, or -1 when the input cannot complete it.
 template <typename Source>
 inline int NextDistance(BitWindow<Source>& window) {
-  if (!window.Has(8)) return -1;
+  window.Reserve(DistanceBits + MinBuffered - 1);
+  if (!window.Holds(8)) return -1;
   const unsigned v = window.Peek(8);
   const int bits = 6 + DistanceCodeBits[v];
-  if (!window.Has(bits)) return -1;
+  if (!window.Holds(bits)) return -1;
   const unsigned code = window.Peek(bits);
   window.Skip(bits);
   return DistanceHigh[v] * 64 + static_cast<int>(code & 63);
 }
 
+// The history: the bytes written so far in a straight buffer, the latest at the write position
+// p, which runs from RingSize to at most WindowSize - MaxMatch and then slides back to RingSize
+// with the last RingSize bytes. A distance reaches at most RingSize bytes back, so the reference's
+// ring at its write position r = (RingStart + n) & RingMask, after n bytes, holds at r - m what
+// the history holds at p - m. Before the first byte that is the ring's initial content: spaces,
+// and zeros from RingStart on.
+constexpr unsigned WindowSize = 1u << 16;
+// The buffer has room for a last piece of RunPiece bytes that starts before the end of a match.
 struct DecoderState {
   FastModel model;
-  std::array<uint8_t, RingSize> ring{};
+  std::array<uint8_t, WindowSize + RunPiece> history;
 };
+
+// Hands `count` bytes of the history to the sink: at once when it takes runs, else byte by byte
+// from a variable of the decoder's own.
+template <typename Sink>
+inline void Emit(Sink& sink, const uint8_t* bytes, unsigned count) {
+  uint16_t taken = 0;
+  if constexpr (TakesRuns<Sink>) {
+    sink(bytes, static_cast<uint16_t>(count), taken);
+  } else {
+    for (unsigned k = 0; k < count; ++k) {
+      const uint8_t byte = bytes[k];
+      sink(&byte, 1, taken);
+    }
+  }
+}
+
+// Copies a match of `length` bytes from `distance` + 1 bytes back to `to`, byte after byte as the
+// ring does; in whole pieces when no piece overlaps itself. The bytes past the match that the last
+// piece writes lie ahead of the write position and are written anew before anything reads them.
+inline void CopyMatch(uint8_t* to, unsigned distance, unsigned length) {
+  const uint8_t* from = to - distance - 1;
+  if (distance + 1 >= RunPiece) {
+    for (unsigned k = 0; k < length; k += RunPiece) std::memcpy(to + k, from + k, RunPiece);
+  } else {
+    for (unsigned k = 0; k < length; ++k) to[k] = from[k];
+  }
+}
 
 }  // namespace detail
 
@@ -332,36 +403,35 @@ struct DecoderState {
 template <typename Source, typename Sink>
 int32_t LzhufDecodeWith(Source source, Sink sink) {
   using namespace detail;
-  auto state = std::make_unique<DecoderState>();
+  auto state = std::make_unique_for_overwrite<DecoderState>();  // the history: written before read
   InitHuffmanTree(state->model.tree);
-  uint8_t* ring = state->ring.data();
-  for (int p = 0; p < RingStart; ++p) ring[p] = ' ';
+  uint8_t* history = state->history.data();
+  std::fill_n(history, RingSize - RingStart, uint8_t{0});
+  std::fill_n(history + (RingSize - RingStart), RingStart, uint8_t{' '});
   BitWindow<Source> window(source);
-  unsigned r = RingStart;
+  unsigned p = RingSize;
   int32_t count = 0;
-  uint16_t taken = 0;
   for (;;) {
+    if (p > WindowSize - MaxMatch) {
+      std::memcpy(history, history + p - RingSize, RingSize);
+      p = RingSize;
+    }
     const int s = NextSymbol(state->model, window);
     if (s < 0) break;
     if (s < MatchSymbolBase) {
-      const auto byte = static_cast<uint8_t>(s);
-      sink(&byte, 1, taken);
-      ring[r] = byte;
-      r = (r + 1) & RingMask;
+      history[p] = static_cast<uint8_t>(s);
+      Emit(sink, history + p, 1);
+      ++p;
       ++count;
       continue;
     }
     const int d = NextDistance(window);
     if (d < 0) break;
-    const int length = s - MatchSymbolBase + MinMatch;
-    unsigned from = r - static_cast<unsigned>(d) - 1;
-    for (int k = 0; k < length; ++k, ++from) {
-      const uint8_t byte = ring[from & RingMask];
-      sink(&byte, 1, taken);
-      ring[r] = byte;
-      r = (r + 1) & RingMask;
-    }
-    count += length;
+    const auto length = static_cast<unsigned>(s - MatchSymbolBase + MinMatch);
+    CopyMatch(history + p, static_cast<unsigned>(d), length);
+    Emit(sink, history + p, length);
+    p += length;
+    count += static_cast<int32_t>(length);
   }
   return count;
 }
