@@ -35,7 +35,7 @@ ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<u
   FreeImageData(raw);
   std::vector<uint8_t> fileBytes;
   if (ImageError error = ReadImageFile(fileName, fileBytes, LoadRawOnly); error != ImageOk) return error;
-  return LoadImageBytes(std::move(fileBytes), info, raw, flags);
+  return LoadImageBytes(std::move(fileBytes), info, raw, flags, platform::PrepareForWriting);
 }
 
 ImageError SaveRawImage(std::span<const uint8_t> data, const std::string& fileName) {

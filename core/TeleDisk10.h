@@ -130,7 +130,11 @@ ImageError DecodeSectorBlock(std::span<const uint8_t> block, std::span<uint8_t> 
 // Loads an image held whole in memory (a file's bytes): CheckImageBytes, the geometry pass, the
 // zero-filled raw image, the placement pass. `raw` receives the raw image (also after a placement
 // error); it is left empty when an earlier step fails or the image holds no countable sector.
-ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags);
+// `prepare`, when given, is called on the raw image's memory once it is allocated and before it
+// is filled (the file layer maps its pages in at once).
+using PrepareMemory = void (*)(std::span<uint8_t> memory);
+ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
+                          PrepareMemory prepare = nullptr);
 
 // Releases a buffer handed out by the core.
 void FreeImageData(std::vector<uint8_t>& buffer);

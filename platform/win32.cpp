@@ -245,4 +245,7 @@ std::string LowerCase(std::string_view text) {
   return lower;
 }
 
+// Fresh memory's pages come in as it is first written.
+void PrepareForWriting(std::span<uint8_t>) {}
+
 }  // namespace td::platform

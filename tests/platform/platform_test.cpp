@@ -1,7 +1,9 @@
-// The pure functions of the platform layer: command-line splitting, printable names, comment text.
+// The platform layer's pure functions (command-line splitting, printable names, comment text)
+// and the preparation of memory.
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <vector>
 
 #include "ConsoleText.h"
 #include "DosCodePage.h"
@@ -143,6 +145,19 @@ TEST(Cp866, UpperHalfMatchesTheSystemConverter) {
   iconv_close(cd);
 }
 #endif
+
+// Preparing memory maps its pages in without changing a byte of it or of its neighbours, also
+// where it does not start or end on a page.
+TEST(PrepareForWriting, KeepsTheContentsOfTheWholeRange) {
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{5000}, size_t{3} << 20}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> memory(size + 2);
+    for (size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<uint8_t>(i * 31 + 7);
+    const std::vector<uint8_t> before = memory;
+    PrepareForWriting(std::span(memory).subspan(1, size));
+    EXPECT_EQ(memory, before);
+  }
+}
 
 }  // namespace
 }  // namespace td::platform
