@@ -104,6 +104,14 @@ TEST(Unwrap, AgreesWithTheReferenceLoopThroughTheAdapters) {
     SCOPED_TRACE(round);
     ExpectSameAsReference(Packed(stream));
   }
+  // Runs, short and long repeats near and far, and noise, over several turns of the history.
+  Bytes varied(300000);
+  for (size_t i = 0; i < varied.size(); ++i) {
+    const size_t back[] = {1, 5, 40, 3000};
+    const size_t kind = (i / 997) % 5;
+    varied[i] = kind == 4 || i < 3000 ? static_cast<uint8_t>(random()) : varied[i - back[kind]];
+  }
+  ExpectSameAsReference(Packed(LzhufEncode(varied)));
   const Bytes encoded = Packed(LzhufEncode(Bytes(40000, 0xE5)));
   for (size_t length : {size_t{12}, size_t{13}, encoded.size() / 2, encoded.size() - 1, encoded.size()}) {
     SCOPED_TRACE(length);
