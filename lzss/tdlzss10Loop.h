@@ -246,19 +246,11 @@ inline void RefillBelow(FastModel& model, unsigned x) {
 }
 
 // Node c has just reached weight k, above its right neighbour: it moves to l, the last node of
-// its old weight, and the subtrees hanging from c and l change places. Returns l.
-// Kept out of line, so the climbs that call it stay small loops with their state in registers.
-[[gnu::noinline]] inline unsigned Exchange(FastModel& model, unsigned c, unsigned k) {
-  uint16_t* freq = model.tree.freq.data();
-  uint16_t* parent = model.tree.parent.data();
-  uint16_t* child = model.tree.child.data();
-  const unsigned l = LastBelow(freq, c, k);
-  TopTable& top = model.top;
-  const bool passed = !top.stale && (top.level[c] | top.level[l]);
-  if (passed) {
-    if (top.level[c]) ForgetBelow(top, c);
-    if (top.level[l]) ForgetBelow(top, l);
-  }
+// its old weight, and the subtrees hanging from c and l change places.
+inline void SwapNodes(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
+  uint16_t* freq = tree.freq.data();
+  uint16_t* parent = tree.parent.data();
+  uint16_t* child = tree.child.data();
   freq[c] = freq[l];
   freq[l] = static_cast<uint16_t>(k);
   const unsigned i = child[c];
@@ -270,10 +262,27 @@ inline void RefillBelow(FastModel& model, unsigned x) {
   parent[j + (j < NodeCount)] = static_cast<uint16_t>(c);
   child[l] = static_cast<uint16_t>(i);
   child[c] = static_cast<uint16_t>(j);
-  if (passed) {
-    if (top.level[c]) RefillBelow(model, c);
-    if (top.level[l]) RefillBelow(model, l);
-  }
+}
+
+// The same where the table passes c or l: its entries below them are filled anew.
+[[gnu::noinline]] inline unsigned SwapPassedNodes(FastModel& model, unsigned c, unsigned l, unsigned k) {
+  TopTable& top = model.top;
+  if (top.level[c]) ForgetBelow(top, c);
+  if (top.level[l]) ForgetBelow(top, l);
+  SwapNodes(model.tree, c, l, k);
+  if (top.level[c]) RefillBelow(model, c);
+  if (top.level[l]) RefillBelow(model, l);
+  return l;
+}
+
+// The exchange of UpdateHuffmanTree for node c at its new weight k; returns where c moved (l).
+// Kept out of line, so the climbs that call it stay small loops with their state in registers;
+// the table's upkeep is out of line again, so the usual exchange needs no registers saved.
+[[gnu::noinline]] inline unsigned Exchange(FastModel& model, unsigned c, unsigned k) {
+  const unsigned l = LastBelow(model.tree.freq.data(), c, k);
+  const TopTable& top = model.top;
+  if (!top.stale && (top.level[c] | top.level[l])) return SwapPassedNodes(model, c, l, k);
+  SwapNodes(model.tree, c, l, k);
   return l;
 }
 
