@@ -81,26 +81,19 @@ class BitWindow {
     while (live_ && count_ <= 56) Fetch();
   }
 
-  // Fetches four bytes when the source takes runs and they fit, else one.
-  void FetchSome() {
-    if constexpr (TakesRuns<Source>) {
-      if (count_ <= 32) {
-        std::array<uint8_t, 4> bytes{};
-        uint16_t got = 0;
-        source_(bytes.data(), 4, got);
-        if (got == 4) {
-          const uint32_t word =
-              uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-          bits_ |= uint64_t{word} << (32 - count_);
-          count_ += 32;
-          return;
-        }
-        for (uint16_t i = 0; i < got; ++i, count_ += 8) bits_ |= uint64_t{bytes[i]} << (56 - count_);
-        live_ = got != 0;
-        return;
-      }
+  // Fetches four bytes (a source that takes runs; they fit), fewer at the end of the input.
+  void FetchFour() {
+    std::array<uint8_t, 4> bytes{};
+    uint16_t got = 0;
+    source_(bytes.data(), 4, got);
+    if (got == 4) {
+      const uint32_t word = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+      bits_ |= uint64_t{word} << (32 - count_);
+      count_ += 32;
+      return;
     }
-    Fetch();
+    for (uint16_t i = 0; i < got; ++i, count_ += 8) bits_ |= uint64_t{bytes[i]} << (56 - count_);
+    live_ = got != 0;
   }
 
   // Fetches one byte; the first empty fetch ends the input.
@@ -116,10 +109,15 @@ class BitWindow {
     count_ += 8;
   }
 
-  // Tops the window up when fewer than `bits` are buffered; before that, fetches what fits
-  // (FetchSome), which most of the time keeps the window above `bits` without a full top-up.
+  // Tops the window up when fewer than `bits` are buffered; before that, fetches four bytes
+  // from a source that takes runs when they fit, else one, which most of the time keeps the
+  // window above `bits` without a full top-up.
   void Reserve(int bits) {
-    if (live_ && count_ <= 56) FetchSome();
+    if constexpr (TakesRuns<Source>) {
+      if (live_ && count_ <= 32) FetchFour();
+    } else {
+      if (live_ && count_ <= 56) Fetch();
+    }
     if (count_ < bits) Fill();
   }
   // True when `bits` more bits can be read under the look-ahead rule, without fetching.
