@@ -171,12 +171,11 @@ struct TopEntry {
 // The table of the top levels, and for each node that the table passes (its child entry read)
 // the level it sits at (1 to TopLevels; 0: not passed) and the bits that lead to it. An
 // exchange changes the child entries of just the two nodes it swaps, so only the table's
-// entries below those nodes are filled anew; a rebuild makes the whole table stale.
+// entries below those nodes are filled anew; a rebuild fills the whole table anew.
 struct TopTable {
   std::array<TopEntry, 1 << TopLevels> entry;
   std::array<uint8_t, NodeCount> level{};
   std::array<uint8_t, NodeCount> prefix{};
-  bool stale = true;
 };
 
 // Nodes passed below the root on the way to a leaf, node[1] to node[depth] (the leaf). Every
@@ -218,7 +217,6 @@ inline void RefreshTop(FastModel& model) {
   model.top.level.fill(0);
   TopEntry entry;
   FillTop(model, model.tree.child[RootNode], 0, 0, entry);
-  model.top.stale = false;
 }
 
 // The table entries below node x, which the table passes at `level` by the bits `prefix`.
@@ -279,7 +277,7 @@ inline void SwapNodes(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
 [[gnu::noinline]] inline unsigned Exchange(FastModel& model, unsigned c, unsigned k) {
   const unsigned l = LastBelow(model.tree.freq.data(), c, k);
   const TopTable& top = model.top;
-  if (!top.stale && (top.level[c] | top.level[l])) return SwapPassedNodes(model, c, l, k);
+  if (top.level[c] | top.level[l]) return SwapPassedNodes(model, c, l, k);
   SwapNodes(model.tree, c, l, k);
   return l;
 }
@@ -297,7 +295,6 @@ inline void CountFrom(FastModel& model, unsigned c) {
 // Walks from the root by `bits`, first bit first, into model.path; returns the symbol. The bits
 // it used are not yet taken from the window.
 inline int Walk(FastModel& model, uint64_t bits) {
-  if (model.top.stale) RefreshTop(model);
   const TopEntry& top = model.top.entry[static_cast<size_t>(bits >> (64 - TopLevels))];
   TreePath& path = model.path;
   std::memcpy(path.node.data() + 1, top.node.data(), sizeof top.node);  // inline: no overlap
@@ -319,8 +316,8 @@ inline int Walk(FastModel& model, uint64_t bits) {
 inline void Count(FastModel& model, int symbol) {
   uint16_t* freq = model.tree.freq.data();
   if (freq[RootNode] == FreqLimit) {
-    RebuildHuffmanTree(model.tree);  // the recorded path and the table are gone with the old tree
-    model.top.stale = true;
+    RebuildHuffmanTree(model.tree);  // the recorded path is gone with the old tree
+    RefreshTop(model);
     CountFrom(model, model.tree.parent[static_cast<size_t>(NodeCount + symbol)]);
     return;
   }
@@ -412,6 +409,7 @@ int32_t LzhufDecodeWith(Source source, Sink sink) {
   using namespace detail;
   auto state = std::make_unique_for_overwrite<DecoderState>();  // the history: written before read
   InitHuffmanTree(state->model.tree);
+  RefreshTop(state->model);
   uint8_t* history = state->history.data();
   std::fill_n(history, RingSize - RingStart, uint8_t{0});
   std::fill_n(history + (RingSize - RingStart), RingStart, uint8_t{' '});
