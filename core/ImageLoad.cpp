@@ -35,11 +35,11 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
   if (ImageError error = ScanGeometry(fileBytes, info, flags); error != ImageOk) return error;
   // A raw image larger than the process can address (a 32-bit one) is memory running out too.
   if (info.imageSize > raw.max_size()) throw std::bad_alloc();
-  // Also without a slot to fill, the placement pass counts the sectors that had none.
   if (prepare != nullptr) {
     raw.reserve(info.imageSize);
     prepare(std::span(raw.data(), raw.capacity()));
   }
+  // Also without a slot to fill, the placement pass counts the sectors that had none.
   raw.assign(info.imageSize, 0);
   return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags);
 }

@@ -16,7 +16,7 @@
 // - the update climbs that recorded path, which is the chain of parents the reference climbs
 //   until the first exchange; from the exchange on it follows the parents as the reference does;
 // - the exchange partner, the end of the reference's linear scan, is found four weights at a time;
-// - the history is a straight buffer rather than a ring (see History), so a match is copied in
+// - the history is a straight buffer rather than a ring (see WindowSize), so a match is copied in
 //   pieces of RunPiece bytes when it does not overlap itself within one piece;
 // - a source or sink that takes runs (TakesRuns) gets several bytes per call: four input bytes
 //   at a time, a whole match at a time. Plain function pointers get one byte per call.
@@ -365,8 +365,8 @@ inline int NextDistance(BitWindow<Source>& window) {
 // p, which runs from RingSize to at most WindowSize - MaxMatch and then slides back to RingSize
 // with the last RingSize bytes. A distance reaches at most RingSize bytes back, so the reference's
 // ring at its write position r = (RingStart + n) & RingMask, after n bytes, holds at r - m what
-// the history holds at p - m. Before the first byte that is the ring's initial content: spaces,
-// and zeros from RingStart on.
+// the history holds at p - m. So before the first byte the RingSize bytes below p are the ring's
+// initial content read from RingStart on: its RingSize - RingStart unwritten zeros, then spaces.
 constexpr unsigned WindowSize = 1u << 16;
 // The buffer has room for a last piece of RunPiece bytes that starts before the end of a match.
 struct DecoderState {
