@@ -1,5 +1,5 @@
-// Runs the built programs in a child process with files for their standard streams, and the
-// file helpers of the tests.
+// Runs the built programs in a child process with files for their standard streams (POSIX only:
+// the Windows build of the tests runs no programs).
 #include "ProgramRunner.h"
 
 #include <fcntl.h>
@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -29,11 +27,6 @@ std::string ProgramPath(std::string_view program) {
 std::vector<std::string> SplitPrefix(const std::string& prefix) {
   std::istringstream words(prefix);
   return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
-}
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The next code point of a UTF-8 text; the texts of the tests are well-formed.
@@ -114,8 +107,8 @@ ProgramResult StartedProgram::Wait() {
   }
   pid_ = -1;
   ProgramResult result;
-  if (captureOut_) result.out = Slurp(*io_ / "stdout");
-  result.err = Slurp(*io_ / "stderr");
+  if (captureOut_) result.out = ReadText(*io_ / "stdout");
+  result.err = ReadText(*io_ / "stderr");
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
@@ -144,41 +137,5 @@ std::string HostName(std::string_view name) {
 }
 
 std::string ProgramFileName(std::string_view program) { return std::string(program) + (WindowsTarget ? ".exe" : ""); }
-
-TempDir::TempDir() {
-  static std::mt19937_64 random{std::random_device{}()};
-  for (;;) {
-    path_ = fs::temp_directory_path() / ("td-test-" + std::to_string(random()));
-    if (fs::create_directory(path_)) break;
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
-}
-
-void WriteFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void WriteFile(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const fs::path& file) {
-  std::string bytes = Slurp(file);
-  return {bytes.begin(), bytes.end()};
-}
-
-std::vector<std::string> ListDir(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 }  // namespace td::test

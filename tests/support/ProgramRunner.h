@@ -1,4 +1,5 @@
-// Runs the built programs as a user would, and helpers for the files of a test.
+// Runs the built programs as a user would (ProgramRunner.cpp, POSIX only), and helpers for the
+// files of a test (TestFiles.cpp, on every platform).
 #pragma once
 
 #include <cstdint>
@@ -84,6 +85,7 @@ class TempDir {
 void WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::vector<uint8_t> ReadFile(const std::filesystem::path& file);
+std::string ReadText(const std::filesystem::path& file);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> ListDir(const std::filesystem::path& folder);
 
