@@ -9,8 +9,11 @@
 #include "DosCodePage.h"
 #include "Platform.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+constexpr bool OnWindows = true;
+#else
 #include <iconv.h>
+constexpr bool OnWindows = false;
 #endif
 
 namespace td::platform {
@@ -66,7 +69,9 @@ TEST(PrintableName, ControlCharactersBecomeQuestionMarks) {
   EXPECT_EQ(PrintableName("a\x01" "b\x1b[0m\x7f\tc.td0"), "a?b?[0m?\tc.td0");
   EXPECT_EQ(PrintableName("диск №1.td0"), "диск №1.td0");
   EXPECT_EQ(PrintableName(std::string("a\0b", 3)), "a?b");
-  EXPECT_EQ(PrintableName("x\xC2\x9B" "2Jy\x9B" "2J\x1B[0m"), "x?2Jy?2J?[0m");  // C1 controls too
+  // C1 controls too where the terminal acts on them (POSIX); a Windows console does not.
+  EXPECT_EQ(PrintableName("x\xC2\x9B" "2Jy\x9B" "2J\x1B[0m"),
+            OnWindows ? "x\xC2\x9B" "2Jy\x9B" "2J?[0m" : "x?2Jy?2J?[0m");
   // clang-format on
 }
 
@@ -96,23 +101,32 @@ TEST(ReplaceC1Controls, OnlyC1ControlsBecomeQuestionMarks) {
 class Utf8Console : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::setlocale(LC_ALL, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+    if (!OnWindows && !std::setlocale(LC_ALL, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
   }
-  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+  void TearDown() override {
+    if (!OnWindows) std::setlocale(LC_ALL, "C");
+  }
 };
 
+// Comment bytes were typed in DOS Cyrillic: a UTF-8 console gets them converted, a Windows console
+// (whose OEM code page is that one) gets them as they are; controls become '?' on both.
 TEST_F(Utf8Console, CommentBytesAreDosCyrillicWithControlsAsQuestionMarks) {
   const struct {
     std::vector<uint8_t> bytes;
     std::string shown;
+    std::string shownOnWindows;
   } cases[] = {
-      {{0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, ' ', 0xAC, 0xA8, 0xE0}, "Привет мир"},
-      {{0xF0, 0xF1, 0xFC, 0xC9, 0xCD, 0xBB}, "Ёё№╔═╗"},
-      {{'A', 0x01, 0x07, 0x1B, '[', 'H', 0x7F, '\t', 0x1F, 'z'}, "A???[H?\t?z"},
+      {{0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, ' ', 0xAC, 0xA8, 0xE0},
+       "Привет мир",
+       "\x8F\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0"},
+      {{0xF0, 0xF1, 0xFC, 0xC9, 0xCD, 0xBB}, "Ёё№╔═╗", "\xF0\xF1\xFC\xC9\xCD\xBB"},
+      {{'A', 0x01, 0x07, 0x1B, '[', 'H', 0x7F, '\t', 0x1F, 'z'}, "A???[H?\t?z", "A???[H?\t?z"},
   };
-  for (const auto& c : cases) EXPECT_EQ(CommentToConsole(c.bytes), c.shown);
+  for (const auto& c : cases) EXPECT_EQ(CommentToConsole(c.bytes), OnWindows ? c.shownOnWindows : c.shown);
 }
 
+#ifndef _WIN32
+// The code page table of the POSIX console; Windows converts through the system instead.
 TEST(Cp866, SpotChecksOverEveryRegionOfTheCodePage) {
   const std::pair<uint8_t, char32_t> cases[] = {
       {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'}, {0x80, U'А'}, {0x8F, U'П'},      {0x9F, U'Я'},
@@ -126,7 +140,6 @@ TEST(Cp866, SpotChecksOverEveryRegionOfTheCodePage) {
   }
 }
 
-#ifndef _WIN32
 // The whole upper half against the system's own converter, where it has one.
 TEST(Cp866, UpperHalfMatchesTheSystemConverter) {
   iconv_t cd = iconv_open("UTF-8", "CP866");
