@@ -18,3 +18,7 @@ done
 cmake --preset windows-tests "$@"
 cmake --build --preset windows-tests -j "$jobs"
 ctest --preset windows -j "$jobs"
+# The unit tests as 32-bit Windows code.
+cmake --preset windows-unit "$@"
+cmake --build --preset windows-unit -j "$jobs"
+ctest --preset windows-unit -j "$jobs"
