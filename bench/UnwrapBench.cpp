@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchFiles.h"
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 
 namespace td::bench {
 namespace {

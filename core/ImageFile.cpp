@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <new>
 
+#include "ImageSteps.h"
 #include "Platform.h"
-#include "TeleDisk10.h"
 
 namespace td {
 

@@ -1,5 +1,5 @@
 // Loading an image held in memory: the signature test, unwrapping, and both scan passes.
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 
 #include <new>
 

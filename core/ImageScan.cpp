@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ByteIo.h"
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 
 namespace td {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "ByteIo.h"
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 
 namespace td {
 namespace {

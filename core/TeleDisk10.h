@@ -1,6 +1,7 @@
-// The TeleDisk image core in memory: record layouts, CRC-16, reading an image's bytes into a raw
-// image, block coding, unwrapping, and writing a plain image's records. Nothing here touches
-// files or the console; every failure is an ImageError. Files: ImageFile.h.
+// The TeleDisk image core in memory, as the programs use it: record layouts, CRC-16, loading an
+// image's bytes into a raw image, and writing a plain image's records. Nothing here touches files
+// or the console; a failure of the image is an ImageError, while memory running out throws
+// std::bad_alloc. Files: ImageFile.h; the steps behind these operations: internal/ImageSteps.h.
 #pragma once
 
 #include <array>
@@ -112,21 +113,6 @@ uint16_t HeaderCrc(const ImageHeader& header);
 uint8_t TrackCrc(const TrackHeader& track);
 uint8_t SectorCrc(std::span<const uint8_t> data);
 
-// What follows reading an image file: with LoadRawOnly nothing; a "TD" image is kept; a "td" image
-// is kept with LoadKeepPacked, else unwrapped into its plain form in place; anything else is
-// released with ImageBadSignature.
-ImageError CheckImageBytes(std::vector<uint8_t>& bytes, unsigned flags);
-
-// Walks the records of a plain image. Without `raw` it is the geometry pass, which fills `info`;
-// with `raw` it is the placement pass, which decodes every sector into its slot using `info`.
-ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
-                     unsigned flags);
-ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigned flags);
-
-// Decodes one data block (`block` starts at its encoding byte and holds blockLength bytes) into
-// `destination`, writing at most destination.size() bytes.
-ImageError DecodeSectorBlock(std::span<const uint8_t> block, std::span<uint8_t> destination);
-
 // Loads an image held whole in memory (a file's bytes): CheckImageBytes, the geometry pass, the
 // zero-filled raw image, the placement pass. `raw` receives the raw image (also after a placement
 // error); it is left empty when an earlier step fails or the image holds no countable sector.
@@ -138,17 +124,6 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
 
 // Releases a buffer handed out by the core.
 void FreeImageData(std::vector<uint8_t>& buffer);
-
-// Unwrapping of an advanced-compression image held in memory: the decoders' source and sink
-// over the unwrap state, and the step that replaces `fileBuffer` with the plain image, decoding
-// the stream that the header's version names.
-void ReadPackedBytes(uint8_t* buffer, uint16_t wanted, uint16_t& got);
-void AppendPlainBytes(const uint8_t* bytes, uint16_t count, uint16_t& taken);
-void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer);
-
-// Packs one sector for writing: encoding 1 when the sector is one repeated two-byte pattern,
-// else encoding 0. `destination` holds at least source.size() + 1 bytes. Returns the block length.
-int32_t PackSectorBlock(std::span<const uint8_t> source, std::span<uint8_t> destination);
 
 // What a plain image is written from: the image header (its CRC is computed on writing), the
 // number of cylinders, and the sector count and size code that every track shares.

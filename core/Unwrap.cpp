@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 #include "UnwrapState.h"
 #include "tdlzss10.h"
 #include "tdlzss10Loop.h"

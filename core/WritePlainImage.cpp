@@ -1,6 +1,6 @@
 // Writing a raw image as the records of a plain image: header, tracks of packed sectors, end record.
 #include "ByteIo.h"
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 
 namespace td {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FuzzTarget.h"
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 
 namespace {
 

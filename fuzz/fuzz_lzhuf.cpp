@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 #include "UnwrapState.h"
 #include "tdlzss10.h"
 

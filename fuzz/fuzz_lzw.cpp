@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FuzzTarget.h"
+#include "ImageSteps.h"
 #include "LzwEncoder.h"
-#include "TeleDisk10.h"
 #include "tdlzw.h"
 
 namespace {

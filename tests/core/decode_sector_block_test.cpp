@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageBuilder.h"
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 
 namespace td::test {
 namespace {

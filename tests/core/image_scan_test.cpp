@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ImageBuilder.h"
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 
 namespace td::test {
 namespace {

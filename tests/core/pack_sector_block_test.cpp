@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "TeleDisk10.h"
+#include "ImageSteps.h"
 
 namespace td {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "ByteIo.h"
 #include "ImageBuilder.h"
+#include "ImageSteps.h"
 #include "LzhufEncoder.h"
 #include "LzwEncoder.h"
 #include "ProgramRunner.h"
-#include "TeleDisk10.h"
 #include "UnwrapState.h"
 #include "tdlzss10.h"
 
