@@ -1,7 +1,8 @@
-// Reading an image file, loading it into a raw image, and saving a raw image.
+// Reading a whole file, loading an image file into a raw image, and saving bytes to a file.
 #include "ImageFile.h"
 
 #include <cstdint>
+#include <limits>
 #include <new>
 
 #include "ImageSteps.h"
@@ -9,25 +10,34 @@
 
 namespace td {
 
-ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags) {
-  buffer.clear();
+ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, const SizeCheck& checkSize) {
+  FreeImageData(buffer);
   auto file = platform::OpenInputFile(fileName);
   if (!file) return ImageFileError;
   const int64_t size = file->Size();
   if (size < 0) return ImageFileError;
-  if (size == 0 || size > INT32_MAX) return ImageNoMemory;
+  // An empty file asks for no bytes and so obtains no buffer.
+  if (size == 0) return ImageNoMemory;
+  if (ImageError refused = checkSize(size); refused != ImageOk) return refused;
+  // A 32-bit process cannot even ask for a buffer beyond its address space.
+  if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max()) return ImageNoMemory;
   try {
     buffer.resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
     return ImageNoMemory;
   }
   const size_t got = file->Read(buffer);
-  file.reset();
   if (got == 0) {
     FreeImageData(buffer);
     return ImageFileError;
   }
   buffer.resize(got);  // keep only what the read delivered
+  return ImageOk;
+}
+
+ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags) {
+  const auto imageSize = [](int64_t size) { return size > INT32_MAX ? ImageNoMemory : ImageOk; };
+  if (ImageError error = ReadWholeFile(fileName, buffer, imageSize); error != ImageOk) return error;
   return CheckImageBytes(buffer, flags);
 }
 
@@ -38,7 +48,7 @@ ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<u
   return LoadImageBytes(std::move(fileBytes), info, raw, flags, platform::PrepareForWriting);
 }
 
-ImageError SaveRawImage(std::span<const uint8_t> data, const std::string& fileName) {
+ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName) {
   auto file = platform::CreateOutputFile(fileName);
   if (!file) return ImageFileError;
   if (!file->Write(data) || !file->Commit()) return ImageFileError;

@@ -1,8 +1,10 @@
-// The image core's file operations: reading an image file, loading it, saving a raw image.
-// They wrap the in-memory operations of TeleDisk10.h around the platform's files.
+// The image core's file operations: reading a whole file, loading an image file, saving bytes.
+// They wrap the in-memory operations of TeleDisk10.h around the platform's files; both programs
+// read and save through them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,15 +13,27 @@
 
 namespace td {
 
-// Reads a whole image file, then CheckImageBytes: with a "td" signature the image is unwrapped into
-// its plain form unless LoadKeepPacked (or LoadRawOnly) is given. On error `buffer` is left empty.
+// Decides on a file's measured size before anything is read: ImageOk to read it, or the error
+// that ends the read.
+using SizeCheck = std::function<ImageError(int64_t size)>;
+
+// Reads a whole file into `buffer`: opens it, measures it, hands a size above 0 to `checkSize`,
+// then reads it with one read into a buffer of that size. A read that delivers fewer bytes keeps
+// what it delivered. Errors, in this order: ImageFileError (cannot open or measure), ImageNoMemory
+// (empty), what `checkSize` returns, ImageNoMemory (no memory for it), ImageFileError (nothing
+// read). On error `buffer` is left empty.
+ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, const SizeCheck& checkSize);
+
+// Reads a whole image file (at most INT32_MAX bytes, else ImageNoMemory), then CheckImageBytes:
+// with a "td" signature the image is unwrapped into its plain form unless LoadKeepPacked (or
+// LoadRawOnly) is given. On error `buffer` is left empty.
 ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags);
 
 // Reads the file and loads its bytes with LoadImageBytes; `raw` as there.
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags);
 
 // Writes `data` to `fileName` through a temporary file renamed over the target when complete,
-// so a failure never leaves a partial or damaged file behind.
-ImageError SaveRawImage(std::span<const uint8_t> data, const std::string& fileName);
+// so a failure never leaves a partial or damaged file behind (ImageFileError).
+ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName);
 
 }  // namespace td

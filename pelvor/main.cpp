@@ -72,7 +72,7 @@ int PelvorMain(const std::vector<std::string>& arguments) {
 
   int status = ExitDone;
   if (MayWrite(outputName)) {
-    if (SaveRawImage(raw, outputName) != ImageOk) {
+    if (SaveFile(raw, outputName) != ImageOk) {
       WriteOemLine("Ошибка: Не удалось записать выходной файл");
       status = ExitFailed;
     } else if (pelvor::WriteLossWarnings(info)) {

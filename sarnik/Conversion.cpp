@@ -3,15 +3,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <limits>
-#include <memory>
-#include <new>
-#include <span>
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "ImageFile.h"
 #include "Platform.h"
 
 namespace td::sarnik {
@@ -22,13 +19,6 @@ constexpr std::string_view NoMemoryMessage = "Ошибка выделения п
 constexpr std::string_view SameFileMessage = "Выходной файл совпадает с входным.";
 constexpr std::string_view WriteFailedMessage = "Не удалось записать выходной файл.";
 constexpr std::string_view GeometryMessage = "ОШИБКА: Такую геометрию нельзя записать в образ!";
-
-// The whole raw file, in a buffer of exactly its size.
-struct RawFile {
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
-  std::span<const uint8_t> data() const { return {bytes.get(), size}; }
-};
 
 // A table's name for a code, or the code itself where the table has none.
 template <size_t Count>
@@ -64,23 +54,6 @@ bool OutputIsInput(const ConversionState& state) {
   return state.InputFileName == state.OutputFileName || platform::SameFile(state.InputFileName, state.OutputFileName);
 }
 
-// Reads the raw file of `size` bytes with one read into a buffer of exactly that size, or names
-// the failure.
-std::variant<RawFile, std::string_view> ReadRawFile(platform::InputFile& input, int64_t size) {
-  // A 32-bit process cannot even ask for a buffer beyond its address space.
-  if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max()) return NoMemoryMessage;
-  RawFile raw;
-  try {
-    raw.bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return NoMemoryMessage;
-  }
-  raw.size = static_cast<size_t>(size);
-  // A file that delivers fewer bytes than it measured is not converted half-read.
-  if (input.Read({raw.bytes.get(), raw.size}) != raw.size) return OpenFailedMessage;
-  return raw;
-}
-
 int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
   WriteLineEnd();
   WriteOem("ОШИБКА: Размер образа (");
@@ -103,24 +76,24 @@ int RunConversion(const ConversionState& state) {
   if (!LayoutReadsBack(layout)) return ShowUsageOrError({GeometryMessage, {}});
 
   if (OutputIsInput(state)) return ShowUsageOrError({SameFileMessage, {}});
-  auto input = platform::OpenInputFile(state.InputFileName);
-  if (!input) return ShowUsageOrError({OpenFailedMessage, {}});
-  const int64_t size = input->Size();
-  if (size < 0) return ShowUsageOrError({OpenFailedMessage, {}});
-  // An empty file asks for no bytes and so obtains no buffer.
-  if (size == 0) return ShowUsageOrError({NoMemoryMessage, {}});
   // The measured size decides, so a file of the wrong size is never read.
-  if (size != requiredSize) return ReportSizeMismatch(size, requiredSize);
-  auto read = ReadRawFile(*input, size);
-  input.reset();
-  if (auto* failure = std::get_if<std::string_view>(&read)) return ShowUsageOrError({*failure, {}});
-  const RawFile& raw = std::get<RawFile>(read);
-
-  const auto image = WritePlainImage(layout, raw.data());
-  auto output = platform::CreateOutputFile(state.OutputFileName);
-  if (!image || !output || !output->Write(*image) || !output->Commit()) {
-    return ShowUsageOrError({WriteFailedMessage, {}});
+  int64_t measured = -1;
+  const auto geometrySize = [&](int64_t size) {
+    measured = size;
+    return size == requiredSize ? ImageOk : ImageBadSignature;
+  };
+  std::vector<uint8_t> raw;
+  switch (ReadWholeFile(state.InputFileName, raw, geometrySize)) {
+    case ImageOk: break;
+    case ImageBadSignature: return ReportSizeMismatch(measured, requiredSize);
+    case ImageNoMemory: return ShowUsageOrError({NoMemoryMessage, {}});
+    default: return ShowUsageOrError({OpenFailedMessage, {}});
   }
+  // A file that delivers fewer bytes than it measured is not converted half-read.
+  if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({OpenFailedMessage, {}});
+
+  const auto image = WritePlainImage(layout, raw);
+  if (!image || SaveFile(*image, state.OutputFileName) != ImageOk) return ShowUsageOrError({WriteFailedMessage, {}});
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "ImageBuilder.h"
 #include "ImageFile.h"
@@ -30,6 +31,37 @@ TEST_F(ImageFileTest, ReadErrors) {
   EXPECT_TRUE(buffer.empty());
   EXPECT_EQ(ReadImageFile(Put("one", {'T'}), buffer, 0), ImageBadSignature);
   EXPECT_EQ(ReadImageFile(Put("shorttd", {'t', 'd', 0, 0}), buffer, 0), ImageBadSignature);
+}
+
+// The check sees the measured size of a file that is there and not empty, before it is read, and
+// its refusal is the read's error.
+TEST_F(ImageFileTest, ReadWholeFileAsksTheSizeCheckBeforeReading) {
+  const Bytes bytes{'X', 'Y', 1, 2, 3};
+  const struct {
+    std::string name;
+    std::optional<Bytes> file;  // none: no such file
+    ImageError verdict;         // what the check answers
+    ImageError error;
+    std::optional<int64_t> checked;  // the size the check saw; none: not asked
+  } cases[] = {
+      {"accepted", bytes, ImageOk, ImageOk, 5},
+      {"refused", bytes, ImageBadCrc, ImageBadCrc, 5},
+      {"empty", Bytes{}, ImageOk, ImageNoMemory, std::nullopt},
+      {"missing", std::nullopt, ImageOk, ImageFileError, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.file ? Put(c.name, *c.file) : (dir_ / c.name).string();
+    std::optional<int64_t> checked;
+    Bytes buffer{7};
+    const auto check = [&](int64_t size) {
+      checked = size;
+      return c.verdict;
+    };
+    EXPECT_EQ(ReadWholeFile(name, buffer, check), c.error);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(buffer, c.error == ImageOk ? bytes : Bytes{});
+  }
 }
 
 TEST_F(ImageFileTest, RawOnlyHandsBackAnyBytesAndTheScanRejectsThem) {
@@ -80,17 +112,17 @@ TEST_F(ImageFileTest, PlacementErrorStillHandsOverTheRawImage) {
 TEST_F(ImageFileTest, SaveWritesAndReplaces) {
   const auto target = dir_ / "out.dsk";
   WriteFile(target, Bytes{9, 9, 9, 9, 9});
-  EXPECT_EQ(SaveRawImage(Bytes{1, 2, 3}, target.string()), ImageOk);
+  EXPECT_EQ(SaveFile(Bytes{1, 2, 3}, target.string()), ImageOk);
   EXPECT_EQ(ReadFile(target), (Bytes{1, 2, 3}));
-  EXPECT_EQ(SaveRawImage(Bytes{}, target.string()), ImageOk);
+  EXPECT_EQ(SaveFile(Bytes{}, target.string()), ImageOk);
   EXPECT_TRUE(ReadFile(target).empty());
   EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"out.dsk"});
 }
 
 TEST_F(ImageFileTest, FailedSaveLeavesNothingBehind) {
   std::filesystem::create_directory(dir_ / "folder");
-  EXPECT_EQ(SaveRawImage(Bytes{1}, (dir_ / "folder").string()), ImageFileError);
-  EXPECT_EQ(SaveRawImage(Bytes{1}, (dir_ / "no-such-folder" / "out.dsk").string()), ImageFileError);
+  EXPECT_EQ(SaveFile(Bytes{1}, (dir_ / "folder").string()), ImageFileError);
+  EXPECT_EQ(SaveFile(Bytes{1}, (dir_ / "no-such-folder" / "out.dsk").string()), ImageFileError);
   EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"folder"});
   EXPECT_TRUE(ListDir(dir_ / "folder").empty());
 }
