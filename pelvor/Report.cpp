@@ -7,6 +7,7 @@
 
 #include "CommentDate.h"
 #include "Console.h"
+#include "PelvorTexts.h"
 #include "Platform.h"
 
 namespace td::pelvor {
@@ -35,31 +36,31 @@ void WriteCommentText(std::span<const uint8_t> text) {
 
 std::string_view LoadErrorMessage(ImageError error) {
   switch (error) {
-    case ImagePacked: return "Ошибка: Данный формат не поддерживается!";
-    case ImageBadSignature: return "Ошибка: Формат не распознан или файл поврежден!";
-    case ImageBadCrc: return "Ошибка CRC: Входной файл поврежден!";
-    case ImageBadSectorHeader: return "Ошибка: Заголовок сектора содержит неверные данные!";
+    case ImagePacked: return text::NotSupported;
+    case ImageBadSignature: return text::NotRecognised;
+    case ImageBadCrc: return text::BadCrc;
+    case ImageBadSectorHeader: return text::BadSectorHeader;
     case ImageBadEncoding:
-    case ImageBadRunLength: return "Ошибка: Сектор содержит неверные данные!";
-    case ImageFileError: return "Ошибка: Не удалось прочитать входной файл!";
-    case ImageNoMemory: return "Ошибка: Не удалось выделить буфер в памяти!";
+    case ImageBadRunLength: return text::BadSectorData;
+    case ImageFileError: return text::ReadFailed;
+    case ImageNoMemory: return text::NoMemory;
     case ImageOk: break;
   }
   return {};
 }
 
 void WriteReport(const ImageInfo& info) {
-  WriteNumberLine("Сторон             = ", info.heads);
-  WriteNumberLine("Дорожек            = ", info.cylinders);
-  WriteNumberLine("Секторов           = ", info.sectors);
-  WriteNumberLine("Размер сектора     = ", info.sectorSize);
-  WriteNumberLine("Размер образа      = ", info.imageSize);
-  WriteNumberLine("Длина комментария  = ", info.commentLength);
+  WriteNumberLine(text::SidesLabel, info.heads);
+  WriteNumberLine(text::CylindersLabel, info.cylinders);
+  WriteNumberLine(text::SectorsLabel, info.sectors);
+  WriteNumberLine(text::SectorSizeLabel, info.sectorSize);
+  WriteNumberLine(text::ImageSizeLabel, info.imageSize);
+  WriteNumberLine(text::CommentLengthLabel, info.commentLength);
 }
 
 void WriteComment(const ImageInfo& info) {
   if (info.commentLength == 0) return;
-  WriteOem("Дата комментария   = ");
+  WriteOem(text::CommentDateLabel);
   WriteText(CommentDateText(info));
   WriteLineEnd();
 
@@ -72,11 +73,10 @@ void WriteComment(const ImageInfo& info) {
 }
 
 bool WriteLossWarnings(const ImageInfo& info) {
-  if (info.unplacedSectors != 0)
-    WriteNumberLine("Предупреждение: секторов с данными вне образа: ", info.unplacedSectors);
-  if (info.resizedSectors != 0) WriteNumberLine("Предупреждение: секторов другого размера: ", info.resizedSectors);
+  if (info.unplacedSectors != 0) WriteNumberLine(text::UnplacedWarning, info.unplacedSectors);
+  if (info.resizedSectors != 0) WriteNumberLine(text::ResizedWarning, info.resizedSectors);
   // Real images end with the end record; without it the file was most likely cut short.
-  if (!info.endRecordSeen) WriteOemLine("Предупреждение: нет записи конца образа, образ может быть неполным");
+  if (!info.endRecordSeen) WriteOemLine(text::NoEndWarning);
   return info.unplacedSectors != 0 || info.resizedSectors != 0 || !info.endRecordSeen;
 }
 

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "FileNames.h"
 #include "ImageFile.h"
+#include "PelvorTexts.h"
 #include "Platform.h"
 #include "Report.h"
 #include "TeleDisk10.h"
@@ -30,16 +31,14 @@ void WriteNameLine(std::string_view label, const std::string& name) {
 // An existing file is replaced only after an answer of exactly "Y" or "y".
 bool MayWrite(const std::string& outputName) {
   if (!platform::FileExists(outputName)) return true;
-  WriteOem("Выходной файл уже существует, перезаписать? (y/n):");
+  WriteOem(pelvor::text::ReplaceQuestion);
   std::optional<std::string> answer = platform::ReadStdinLine();
   return answer && (*answer == "Y" || *answer == "y");
 }
 
-constexpr std::string_view Usage = "Формат запуска: pelvor <входной_файл> [выходной файл]";
-
 int PelvorMain(const std::vector<std::string>& arguments) {
   if (arguments.empty() || AskedAlone(arguments, "--help")) {
-    WriteOemLine(Usage);
+    WriteOemLine(pelvor::text::Usage);
     return ExitDone;
   }
   if (AskedAlone(arguments, "--version")) {
@@ -47,7 +46,7 @@ int PelvorMain(const std::vector<std::string>& arguments) {
     return ExitDone;
   }
   const std::string& inputName = arguments[0];
-  WriteNameLine("Файл               = ", inputName);
+  WriteNameLine(pelvor::text::InputLabel, inputName);
 
   ImageInfo info;
   std::vector<uint8_t> raw;
@@ -62,18 +61,18 @@ int PelvorMain(const std::vector<std::string>& arguments) {
   const std::string outputName =
       arguments.size() > 1 ? arguments[1] : ReplaceExtension(inputName, ".dsk", platform::FolderSeparators());
   WriteLineEnd();
-  WriteNameLine("Образ              = ", outputName);
+  WriteNameLine(pelvor::text::OutputLabel, outputName);
   WriteLineEnd();
   // Writing over the input would destroy the image before it is converted.
   if (outputName == inputName || platform::SameFile(inputName, outputName)) {
-    WriteOemLine("Ошибка: Выходной файл совпадает с входным!");
+    WriteOemLine(pelvor::text::SameFile);
     return ExitFailed;
   }
 
   int status = ExitDone;
   if (MayWrite(outputName)) {
     if (SaveFile(raw, outputName) != ImageOk) {
-      WriteOemLine("Ошибка: Не удалось записать выходной файл");
+      WriteOemLine(pelvor::text::SaveFailed);
       status = ExitFailed;
     } else if (pelvor::WriteLossWarnings(info)) {
       status = ExitIncomplete;

@@ -6,44 +6,13 @@
 #include "Console.h"
 #include "FileNames.h"
 #include "Platform.h"
+#include "SarnikTexts.h"
 
 namespace td::sarnik {
 namespace {
 
-constexpr std::string_view BadOptionMessage = "Неизвестный параметр ";
-constexpr std::string_view NoValueMessage = "Не указано значение параметра ";
-constexpr std::string_view BadSizeMessage = "Неизвестный размер сектора!";
-constexpr std::string_view NoInputMessage = "Не указан входной файл";
-
 // The data rate before any option: "not given", settled by the drive type's default.
 constexpr uint8_t DataRateNotGiven = 255;
-
-// The usage text, line by line. In the cylinders line the letter after '-' is the Cyrillic
-// es, while the parser takes the Latin c; "кбит/c" below ends in a Latin c. Both are kept as
-// the users have always seen them.
-constexpr std::array<std::string_view, 21> UsageText{
-    "",
-    "sarnik.exe -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] input_file [output_file]",
-    "",
-    "Обязательные параметры:",
-    " -t[ype]=X             Тип дисковода",
-    "                         0=5.25\" / 96 tpi disk in 48 tpi drive",
-    "                         1=5.25\" / 360K",
-    "                         2=5.25\" / 1.2M",
-    "                         3=3.5\"  / 720K",
-    "                         4=3.5\"  / 1.44M",
-    "                         5=8\"    / ?",
-    "                         6=3.5\"  / ?",
-    " -h[eads]=X            Количество сторон (1, 2)",
-    " -с[cylinders]=XX      Количество цилиндров (обычно 40 или 80)",
-    " -n[sec]=XX            Количество секторов",
-    " -s[ize]=XXX           Размер сектора (128, 256, 512, 1024)",
-    "",
-    "Необязательные параметры:",
-    " -d[ensity]=X          Плотность записи, кбит/c (0=250, 1=300, 2=500)",
-    "                         (360K, 720K:  250 кбит/c)",
-    "                         (1.2M, 1.44M: 500 кбит/c)",
-};
 
 enum class OptionField { DriveType, Sides, Cylinders, SectorCount, SizeCode, DataRate };
 
@@ -85,7 +54,7 @@ std::optional<Message> StoreOption(ConversionState& state, OptionField field, st
       for (size_t i = 0; i < SectorSizeTexts.size(); ++i) {
         if (value == SectorSizeTexts[i]) code = static_cast<uint8_t>(i);
       }
-      if (code == 255) return Message{BadSizeMessage, {}};
+      if (code == 255) return Message{text::BadSize, {}};
       state.SectorHeader.sizeCode = code;
       break;
     }
@@ -96,15 +65,15 @@ std::optional<Message> StoreOption(ConversionState& state, OptionField field, st
 // An argument that starts with '-': "-name=value", the name compared lower-cased and untrimmed.
 std::optional<Message> TakeOption(ConversionState& state, const std::string& argument) {
   const size_t equals = argument.find('=');
-  if (equals == std::string::npos) return Message{BadOptionMessage, argument};
+  if (equals == std::string::npos) return Message{text::BadOption, argument};
   const std::string name = platform::LowerCase(std::string_view(argument).substr(1, equals - 1));
   const std::string_view value = Trim(std::string_view(argument).substr(equals + 1));
   // An empty value is refused before the name is looked up.
-  if (value.empty()) return Message{NoValueMessage, name};
+  if (value.empty()) return Message{text::NoValue, name};
   for (const OptionRow& row : OptionTable) {
     if (name == row.shortName || name == row.longName) return StoreOption(state, row.field, value);
   }
-  return Message{BadOptionMessage, argument};
+  return Message{text::BadOption, argument};
 }
 
 std::optional<Message> TakeFileName(ConversionState& state, const std::string& argument) {
@@ -113,7 +82,7 @@ std::optional<Message> TakeFileName(ConversionState& state, const std::string& a
   } else if (state.OutputFileName.empty()) {
     state.OutputFileName = argument;
   } else {
-    return Message{BadOptionMessage, argument};
+    return Message{text::BadOption, argument};
   }
   return std::nullopt;
 }
@@ -147,7 +116,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
     auto stop = argument[0] == '-' ? TakeOption(state, argument) : TakeFileName(state, argument);
     if (stop) return *stop;
   }
-  if (state.InputFileName.empty()) return Message{NoInputMessage, {}};
+  if (state.InputFileName.empty()) return Message{text::NoInput, {}};
   if (state.OutputFileName.empty()) {
     state.OutputFileName = ReplaceExtension(state.InputFileName, ".td0", platform::FolderSeparators());
   }
@@ -158,7 +127,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
 
 int ShowUsageOrError(const Message& message) {
   if (message.text.empty()) {
-    for (std::string_view line : UsageText) WriteOemLine(line);
+    for (std::string_view line : text::Usage) WriteOemLine(line);
     return 0;
   }
   WriteOem(message.text);

@@ -1,4 +1,4 @@
-// sarnik's command line: the option table, the name tables, the usage text and the messages.
+// sarnik's command line: the options into the conversion settings, the usage text and the messages.
 #pragma once
 
 #include <array>
@@ -11,20 +11,6 @@
 #include "ConversionState.h"
 
 namespace td::sarnik {
-
-// The data rate codes in kbit/s, as the report shows them.
-inline constexpr std::array<std::string_view, 3> DensityNames{"250", "300", "500"};
-
-// The drive type codes, as the report shows them.
-inline constexpr std::array<std::string_view, 7> DriveTypeNames{
-    "5.25\" / 96 tpi disk in 48 tpi drive",
-    "5.25\" / 360K",
-    "5.25\" / 1.2M",
-    "3.5\" / 720K",
-    "3.5\" / 1.44M",
-    "8\" / ?",
-    "3.5\" / ?",
-};
 
 // The values the size option accepts; a text's position is its size code.
 inline constexpr std::array<std::string_view, 6> SectorSizeTexts{"128", "256", "512", "1024", "2048", "4096"};

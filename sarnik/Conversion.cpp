@@ -10,15 +10,10 @@
 #include "Console.h"
 #include "ImageFile.h"
 #include "Platform.h"
+#include "SarnikTexts.h"
 
 namespace td::sarnik {
 namespace {
-
-constexpr std::string_view OpenFailedMessage = "Не удалось открыть файл.";
-constexpr std::string_view NoMemoryMessage = "Ошибка выделения памяти.";
-constexpr std::string_view SameFileMessage = "Выходной файл совпадает с входным.";
-constexpr std::string_view WriteFailedMessage = "Не удалось записать выходной файл.";
-constexpr std::string_view GeometryMessage = "ОШИБКА: Такую геометрию нельзя записать в образ!";
 
 // A table's name for a code, or the code itself where the table has none.
 template <size_t Count>
@@ -38,15 +33,15 @@ void NameLine(std::string_view label, const std::string& name) { ReportLine(labe
 void PrintReport(const ConversionState& state, int64_t sectorSize) {
   char version[3];
   std::snprintf(version, sizeof version, "%02X", static_cast<unsigned>(state.ImageHeader.version));
-  ReportLine("Сторон:           = ", std::to_string(state.ImageHeader.sides));
-  ReportLine("Дорожек:          = ", std::to_string(state.CylinderCount));
-  ReportLine("Секторов:         = ", std::to_string(state.TrackHeader.sectorCount));
-  ReportLine("Размер сектора:   = ", std::to_string(sectorSize), " байт");
-  ReportLine("Плотность записи: = ", NameOrNumber(DensityNames, state.ImageHeader.dataRate), " кбит/с");
-  ReportLine("Дисковод:         = ", NameOrNumber(DriveTypeNames, state.ImageHeader.driveType));
-  NameLine("Входной файл      = ", state.InputFileName);
-  NameLine("Выходной файл     = ", state.OutputFileName);
-  ReportLine("Версия формата    = $", version);
+  ReportLine(text::SidesLabel, std::to_string(state.ImageHeader.sides));
+  ReportLine(text::CylindersLabel, std::to_string(state.CylinderCount));
+  ReportLine(text::SectorsLabel, std::to_string(state.TrackHeader.sectorCount));
+  ReportLine(text::SectorSizeLabel, std::to_string(sectorSize), text::SectorSizeUnit);
+  ReportLine(text::DensityLabel, NameOrNumber(text::DensityNames, state.ImageHeader.dataRate), text::DensityUnit);
+  ReportLine(text::DriveLabel, NameOrNumber(text::DriveTypeNames, state.ImageHeader.driveType));
+  NameLine(text::InputLabel, state.InputFileName);
+  NameLine(text::OutputLabel, state.OutputFileName);
+  ReportLine(text::VersionLabel, version);
 }
 
 // The same name, or another name of the same file: writing would destroy the input.
@@ -56,11 +51,11 @@ bool OutputIsInput(const ConversionState& state) {
 
 int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
   WriteLineEnd();
-  WriteOem("ОШИБКА: Размер образа (");
+  WriteOem(text::SizeMismatchStart);
   WriteText(std::to_string(fileSize));
-  WriteOem(") не соответствует требуемому (");
+  WriteOem(text::SizeMismatchMiddle);
   WriteText(std::to_string(requiredSize));
-  WriteOem(")!");
+  WriteOem(text::SizeMismatchEnd);
   return 1;
 }
 
@@ -73,9 +68,9 @@ int RunConversion(const ConversionState& state) {
   PrintReport(state, static_cast<int64_t>(SectorSize(layout.sizeCode)));
 
   // An image whose numbers a reader takes for something else would load as another disk.
-  if (!LayoutReadsBack(layout)) return ShowUsageOrError({GeometryMessage, {}});
+  if (!LayoutReadsBack(layout)) return ShowUsageOrError({text::GeometryRefused, {}});
 
-  if (OutputIsInput(state)) return ShowUsageOrError({SameFileMessage, {}});
+  if (OutputIsInput(state)) return ShowUsageOrError({text::SameFile, {}});
   // The measured size decides, so a file of the wrong size is never read.
   int64_t measured = -1;
   const auto geometrySize = [&](int64_t size) {
@@ -86,14 +81,14 @@ int RunConversion(const ConversionState& state) {
   switch (ReadWholeFile(state.InputFileName, raw, geometrySize)) {
     case ImageOk: break;
     case ImageBadSignature: return ReportSizeMismatch(measured, requiredSize);
-    case ImageNoMemory: return ShowUsageOrError({NoMemoryMessage, {}});
-    default: return ShowUsageOrError({OpenFailedMessage, {}});
+    case ImageNoMemory: return ShowUsageOrError({text::NoMemory, {}});
+    default: return ShowUsageOrError({text::OpenFailed, {}});
   }
   // A file that delivers fewer bytes than it measured is not converted half-read.
-  if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({OpenFailedMessage, {}});
+  if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({text::OpenFailed, {}});
 
   const auto image = WritePlainImage(layout, raw);
-  if (!image || SaveFile(*image, state.OutputFileName) != ImageOk) return ShowUsageOrError({WriteFailedMessage, {}});
+  if (!image || SaveFile(*image, state.OutputFileName) != ImageOk) return ShowUsageOrError({text::WriteFailed, {}});
   return 0;
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageBuilder.h"
-#include "PelvorTexts.h"
+#include "PelvorRun.h"
 
 namespace td::test {
 namespace {
@@ -22,7 +22,7 @@ std::string Shown(const char* posix, const char* windows) { return WindowsTarget
 std::string LongComment() { return std::string(1000, 'a') + std::string(24, 'b') + std::string(976, 'c'); }
 
 TEST(PelvorComment, DateLineAndTextFollowTheReport) {
-  const std::string date = "Дата комментария   = ";
+  const std::string date{pelvor::text::CommentDateLabel};
   const CommentCase cases[] = {
       {"lines ended by zero bytes, trailing zeros trimmed",
        {0, 8, 93, 5, 15, 12, 34, 56},

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "PelvorTexts.h"
+#include "PelvorRun.h"
 
 namespace td::test {
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CommentDate.h"
+#include "PelvorTexts.h"
 #include "Report.h"
 
 namespace td::pelvor {
@@ -56,9 +57,7 @@ TEST(CommentDate, NumericTextIsZeroPadded) {
 
 // ImagePacked cannot reach the program once images with advanced compression are unwrapped, so
 // its message is checked here; the program-level tests show the others.
-TEST(LoadMessages, PackedImageMessage) {
-  EXPECT_EQ(LoadErrorMessage(ImagePacked), "Ошибка: Данный формат не поддерживается!");
-}
+TEST(LoadMessages, PackedImageMessage) { EXPECT_EQ(LoadErrorMessage(ImagePacked), pelvor::text::NotSupported); }
 
 }  // namespace
 }  // namespace td::pelvor

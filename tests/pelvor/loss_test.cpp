@@ -6,13 +6,13 @@
 
 #include "ImageBuilder.h"
 #include "LzwEncoder.h"
-#include "PelvorTexts.h"
+#include "PelvorRun.h"
 
 namespace td::test {
 namespace {
 
-const std::string Unplaced = "Предупреждение: секторов с данными вне образа: ";
-const std::string Resized = "Предупреждение: секторов другого размера: ";
+const std::string Unplaced{pelvor::text::UnplacedWarning};
+const std::string Resized{pelvor::text::ResizedWarning};
 
 Bytes Sector(uint8_t sizeCode, uint8_t fill) { return Bytes(size_t{128} << sizeCode, fill); }
 
@@ -99,7 +99,7 @@ TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
 // Real images end with the end record; a file cut off at a record boundary loads, is written, and
 // is warned about.
 TEST(PelvorLoss, AnImageWithoutItsEndRecordIsWarnedAbout) {
-  const std::string NoEnd = "Предупреждение: нет записи конца образа, образ может быть неполным\n";
+  const std::string NoEnd = Line(pelvor::text::NoEndWarning);
   ImageBuilder twoTracks(1);
   twoTracks.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
   twoTracks.track(1, 1, 0).sector({1, 0, 1, 0, 0, 0}, Sector(0, 2));

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageBuilder.h"
-#include "PelvorTexts.h"
+#include "PelvorRun.h"
 
 namespace td::test {
 namespace {
@@ -72,7 +72,7 @@ TEST(PelvorOverwrite, TheInputIsNeverTheOutput) {
     std::filesystem::create_hard_link(dir / c.arguments[0], dir / "hard");
     ProgramResult result = RunPelvor(dir, c.arguments, "y\n");
     EXPECT_EQ(result.out, Expected(InputLine(c.arguments[0]) + ReportLines({1, 1, 2, 128, 256, 0}) +
-                                   OutputLines(c.output) + "Ошибка: Выходной файл совпадает с входным!\n"));
+                                   OutputLines(c.output) + Line(pelvor::text::SameFile)));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ReadFile(dir / c.arguments[0]), image);

@@ -4,7 +4,7 @@
 #include "ImageBuilder.h"
 #include "LzhufEncoder.h"
 #include "LzwEncoder.h"
-#include "PelvorTexts.h"
+#include "PelvorRun.h"
 
 namespace td::test {
 namespace {
@@ -66,14 +66,18 @@ TEST(PelvorPacked, MalformedOlderStreamEndsInADefinedMessage) {
     const char* name;
     size_t plainOffset;
     Bytes block;  // none: the file ends inside the code of that block
-    const char* message;
+    std::string_view message;
   };
-  const char* const BadHeader = "Ошибка: Заголовок сектора содержит неверные данные!";
-  const char* const BadData = "Ошибка: Сектор содержит неверные данные!";
   const Row rows[] = {
-      {"first code above 255, in the sector data", sectorData + 10, {0x03, 0x00, 0x00, 0x01}, BadData},
-      {"word not a multiple of 3, in the sector header", sectorHeader + 2, {0x04, 0x00, 0x00, 0x00}, BadHeader},
-      {"file cut inside a code, in the sector data", sectorData + 100, {}, BadData},
+      {"first code above 255, in the sector data",
+       sectorData + 10,
+       {0x03, 0x00, 0x00, 0x01},
+       pelvor::text::BadSectorData},
+      {"word not a multiple of 3, in the sector header",
+       sectorHeader + 2,
+       {0x04, 0x00, 0x00, 0x00},
+       pelvor::text::BadSectorHeader},
+      {"file cut inside a code, in the sector data", sectorData + 100, {}, pelvor::text::BadSectorData},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -84,7 +88,7 @@ TEST(PelvorPacked, MalformedOlderStreamEndsInADefinedMessage) {
     TempDir dir;
     WriteFile(dir / "disk.td0", file);
     ProgramResult result = RunPelvor(dir, {"disk.td0"});
-    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + row.message + "\n"));
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + Line(row.message)));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});

@@ -4,12 +4,11 @@
 #include <filesystem>
 
 #include "ImageBuilder.h"
-#include "PelvorTexts.h"
+#include "PelvorRun.h"
+#include "SarnikTexts.h"
 
 namespace td::test {
 namespace {
-
-const std::string Usage = "Формат запуска: pelvor <входной_файл> [выходной файл]\n";
 
 // One track of one 128-byte sector; either CRC byte may be given instead of the right one, and
 // the block instead of the sector's raw block.
@@ -35,7 +34,7 @@ TEST(PelvorRun, UsageWhenNoInputNameIsGiven) {
   for (const auto& arguments : {std::vector<std::string>{}, {""}, {"", ""}}) {
     TempDir dir;
     ProgramResult result = RunPelvor(dir, arguments);
-    EXPECT_EQ(result.out, Expected(Usage));
+    EXPECT_EQ(result.out, Expected(Line(pelvor::text::Usage)));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(ListDir(dir.path()).empty());
@@ -51,8 +50,8 @@ TEST(PelvorAndSarnik, HelpAndVersionAloneAnswerAtOnce) {
     std::string notAloneOut;
   };
   const OptionCase cases[] = {
-      {"pelvor", {"--help", "out.dsk"}, InputLine("--help") + "Ошибка: Не удалось прочитать входной файл!\n"},
-      {"sarnik", {"--version", "in.img"}, "Неизвестный параметр --version\n"},
+      {"pelvor", {"--help", "out.dsk"}, InputLine("--help") + Line(pelvor::text::ReadFailed)},
+      {"sarnik", {"--version", "in.img"}, std::string(sarnik::text::BadOption) + "--version\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
@@ -88,32 +87,29 @@ TEST(PelvorRun, ConvertsAWholeDiskWithTheReport) {
 struct LoadErrorCase {
   const char* name;
   std::optional<Bytes> file;  // none: no input file at all
-  const char* message;
+  std::string_view message;
 };
 
 TEST(PelvorRun, EachLoadErrorHasItsMessageAndStatusOne) {
-  const char* const Damaged = "Ошибка: Формат не распознан или файл поврежден!";
-  const char* const BadCrc = "Ошибка CRC: Входной файл поврежден!";
-  const char* const BadData = "Ошибка: Сектор содержит неверные данные!";
   const LoadErrorCase cases[] = {
-      {"missing file", std::nullopt, "Ошибка: Не удалось прочитать входной файл!"},
-      {"empty file", Bytes{}, "Ошибка: Не удалось выделить буфер в памяти!"},
-      {"not an image", Bytes{'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF}, Damaged},
-      {"shorter than its header", Bytes{'T', 'D', 0, 0}, Damaged},
-      {"image header CRC", WithHeaderCrcFlipped(OneSectorImage()), BadCrc},
-      {"track header CRC", OneSectorImage({.trackCrc = TrackCrc({1, 0, 0, 0}) ^ 0xFF}), BadCrc},
-      {"sector data CRC", OneSectorImage({.sectorCrc = SectorCrc(Bytes(128, 0x5A)) ^ 0xFF}), BadCrc},
+      {"missing file", std::nullopt, pelvor::text::ReadFailed},
+      {"empty file", Bytes{}, pelvor::text::NoMemory},
+      {"not an image", Bytes{'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF}, pelvor::text::NotRecognised},
+      {"shorter than its header", Bytes{'T', 'D', 0, 0}, pelvor::text::NotRecognised},
+      {"image header CRC", WithHeaderCrcFlipped(OneSectorImage()), pelvor::text::BadCrc},
+      {"track header CRC", OneSectorImage({.trackCrc = TrackCrc({1, 0, 0, 0}) ^ 0xFF}), pelvor::text::BadCrc},
+      {"sector data CRC", OneSectorImage({.sectorCrc = SectorCrc(Bytes(128, 0x5A)) ^ 0xFF}), pelvor::text::BadCrc},
       {"sector of another cylinder", OneSectorImage({.block = Bytes{EncodingRaw}, .header = {1, 0, 1, 0, 0, 0}}),
-       "Ошибка: Заголовок сектора содержит неверные данные!"},
-      {"encoding 3", OneSectorImage({.block = Bytes{3, 0, 0, 0, 0}}), BadData},
-      {"run kind 5", OneSectorImage({.block = Bytes{EncodingRuns, 5, 1, 0, 0}}), BadData},
+       pelvor::text::BadSectorHeader},
+      {"encoding 3", OneSectorImage({.block = Bytes{3, 0, 0, 0, 0}}), pelvor::text::BadSectorData},
+      {"run kind 5", OneSectorImage({.block = Bytes{EncodingRuns, 5, 1, 0, 0}}), pelvor::text::BadSectorData},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     if (c.file) WriteFile(dir / "disk.td0", *c.file);
     ProgramResult result = RunPelvor(dir, {"disk.td0"});
-    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + c.message + "\n"));
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + Line(c.message)));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(dir.path()), c.file ? std::vector<std::string>{"disk.td0"} : std::vector<std::string>{});
@@ -124,7 +120,7 @@ TEST(PelvorRun, AFolderIsNoInputFile) {
   TempDir dir;
   std::filesystem::create_directory(dir / "disk.td0");
   ProgramResult result = RunPelvor(dir, {"disk.td0"});
-  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + "Ошибка: Не удалось прочитать входной файл!\n"));
+  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + Line(pelvor::text::ReadFailed)));
   EXPECT_EQ(result.status, 1);
 }
 

@@ -16,7 +16,8 @@
 #include <thread>
 
 #include "ImageBuilder.h"
-#include "PelvorTexts.h"
+#include "PelvorRun.h"
+#include "SarnikTexts.h"
 
 namespace td::test {
 namespace {
@@ -46,8 +47,8 @@ struct Converter {
 };
 
 const Converter Converters[] = {
-    {"pelvor", "Ошибка: Не удалось записать выходной файл\n"},
-    {"sarnik", "Не удалось записать выходной файл.\n"},
+    {"pelvor", Line(pelvor::text::SaveFailed)},
+    {"sarnik", Line(sarnik::text::WriteFailed)},
 };
 
 std::string Tail(const std::string& text, size_t length) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "ImageBuilder.h"
-#include "PelvorTexts.h"
+#include "PelvorRun.h"
 
 namespace td::test {
 namespace {
@@ -63,7 +63,7 @@ TEST(PelvorWindows, CommentDateIsRegionalAndItsTextUnconverted) {
   const ProgramResult result = RunCommandLine(dir, "pelvor.exe disk.td0");
   EXPECT_EQ(result.out,
             Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, static_cast<unsigned>(text.size())}) +
-                     "Дата комментария   = 22.12.2026 09:05:07\n\n") +
+                     std::string(pelvor::text::CommentDateLabel) + "22.12.2026 09:05:07\n\n") +
                 text + Expected("\n") + Expected(OutputLines("disk.dsk")));
   EXPECT_EQ(result.status, 0);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ProgramRunner.h"
+#include "SarnikTexts.h"
 #include "TeleDisk10.h"
 
 namespace td::test {
@@ -15,8 +16,8 @@ inline ProgramResult RunSarnik(const TempDir& folder, std::vector<std::string> a
 }
 
 // The drive type names the report shows for the default type 0 and for type 4.
-inline const std::string DefaultDrive = "5.25\" / 96 tpi disk in 48 tpi drive";
-inline const std::string Drive144 = "3.5\" / 1.44M";
+inline const std::string DefaultDrive{sarnik::text::DriveTypeNames[0]};
+inline const std::string Drive144{sarnik::text::DriveTypeNames[4]};
 
 struct ReportValues {
   std::string sides, cylinders, sectors, sectorSize, density, drive, input, output;
@@ -24,11 +25,26 @@ struct ReportValues {
 
 // The nine report lines, as written once in UTF-8.
 inline std::string Report(const ReportValues& v) {
-  return "Сторон:           = " + v.sides + "\n" + "Дорожек:          = " + v.cylinders + "\n" +
-         "Секторов:         = " + v.sectors + "\n" + "Размер сектора:   = " + v.sectorSize + " байт\n" +
-         "Плотность записи: = " + v.density + " кбит/с\n" + "Дисковод:         = " + v.drive + "\n" +
-         "Входной файл      = " + v.input + "\n" + "Выходной файл     = " + v.output + "\n" +
-         "Версия формата    = $15\n";
+  namespace text = sarnik::text;
+  const auto line = [](std::string_view label, const std::string& value, std::string_view unit = {}) {
+    return std::string(label) + value + std::string(unit) + "\n";
+  };
+  return line(text::SidesLabel, v.sides) + line(text::CylindersLabel, v.cylinders) +
+         line(text::SectorsLabel, v.sectors) + line(text::SectorSizeLabel, v.sectorSize, text::SectorSizeUnit) +
+         line(text::DensityLabel, v.density, text::DensityUnit) + line(text::DriveLabel, v.drive) +
+         line(text::InputLabel, v.input) + line(text::OutputLabel, v.output) + line(text::VersionLabel, "15");
+}
+
+// The size message for a raw file of `size` bytes where `required` are needed, after its empty line.
+inline std::string SizeMismatch(const std::string& size, const std::string& required) {
+  namespace text = sarnik::text;
+  return "\n" + std::string(text::SizeMismatchStart) + size + std::string(text::SizeMismatchMiddle) + required +
+         std::string(text::SizeMismatchEnd);
+}
+
+// A message that ends a run and the argument it names, as one line.
+inline std::string MessageLine(std::string_view message, std::string_view argument = {}) {
+  return std::string(message) + std::string(argument) + "\n";
 }
 
 // The size of the image such a run writes: one track of one 128-byte sector packed as a repeat

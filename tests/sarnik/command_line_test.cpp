@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "SarnikTexts.h"
 
 namespace td::sarnik {
 namespace {
@@ -135,10 +136,10 @@ struct MessageCase {
 };
 
 TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
-  const std::string badOption = "Неизвестный параметр ";
-  const std::string noValue = "Не указано значение параметра ";
-  const std::string badSize = "Неизвестный размер сектора!";
-  const std::string noInput = "Не указан входной файл";
+  const std::string badOption{text::BadOption};
+  const std::string noValue{text::NoValue};
+  const std::string badSize{text::BadSize};
+  const std::string noInput{text::NoInput};
   const std::vector<MessageCase> cases = {
       {{}, "", ""},  // the usage text
       {{"-t", "in"}, badOption, "-t"},

@@ -97,7 +97,7 @@ TEST(SarnikImage, NeverWritesOverItsInput) {
     args.insert(args.end(), names.begin(), names.end());
     const ProgramResult result = RunSarnik(folder, args);
     const std::string output = names.size() > 1 ? names[1] : names[0];
-    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.td0", output) + "Выходной файл совпадает с входным.\n"));
+    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.td0", output) + MessageLine(sarnik::text::SameFile)));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ReadFile(folder / "disk.td0"), raw);
     EXPECT_EQ(ListDir(folder.path()), (std::vector<std::string>{"disk.td0", "link.td0"}));
@@ -113,7 +113,7 @@ TEST(SarnikImage, AFailedWriteLeavesNoImageAndNoTemporaryFile) {
     std::filesystem::create_directory(folder / "taken");  // a folder where the image should go
     WriteFile(folder / "taken" / "kept", std::string_view("kept"));
     const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=1", "disk.img", target});
-    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.img", target) + "Не удалось записать выходной файл.\n"));
+    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.img", target) + MessageLine(sarnik::text::WriteFailed)));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(folder.path()), (std::vector<std::string>{"disk.img", "taken"}));
     EXPECT_EQ(ListDir(folder / "taken"), std::vector<std::string>{"kept"});

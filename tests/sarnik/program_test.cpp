@@ -7,28 +7,11 @@ namespace td::test {
 namespace {
 
 TEST(SarnikProgram, WithoutArgumentsPrintsTheUsageText) {
-  const std::string usage = Expected(
-      "\n"
-      "sarnik.exe -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] input_file [output_file]\n"
-      "\n"
-      "Обязательные параметры:\n"
-      " -t[ype]=X             Тип дисковода\n"
-      "                         0=5.25\" / 96 tpi disk in 48 tpi drive\n"
-      "                         1=5.25\" / 360K\n"
-      "                         2=5.25\" / 1.2M\n"
-      "                         3=3.5\"  / 720K\n"
-      "                         4=3.5\"  / 1.44M\n"
-      "                         5=8\"    / ?\n"
-      "                         6=3.5\"  / ?\n"
-      " -h[eads]=X            Количество сторон (1, 2)\n"
-      " -\xD1\x81[cylinders]=XX      Количество цилиндров (обычно 40 или 80)\n"  // Cyrillic es
-      " -n[sec]=XX            Количество секторов\n"
-      " -s[ize]=XXX           Размер сектора (128, 256, 512, 1024)\n"
-      "\n"
-      "Необязательные параметры:\n"
-      " -d[ensity]=X          Плотность записи, кбит/c (0=250, 1=300, 2=500)\n"  // Latin c
-      "                         (360K, 720K:  250 кбит/c)\n"
-      "                         (1.2M, 1.44M: 500 кбит/c)\n");
+  std::string lines;
+  for (std::string_view line : sarnik::text::Usage) lines += Line(line);
+  // The cylinders option is shown with a Cyrillic es, as it always was; the parser takes the Latin c.
+  ASSERT_NE(lines.find(" -\xD1\x81[cylinders]=XX "), std::string::npos);
+  const std::string usage = Expected(lines);
   TempDir folder;
   // An empty argument is dropped, so it counts as none.
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{""}}) {
@@ -41,14 +24,14 @@ TEST(SarnikProgram, WithoutArgumentsPrintsTheUsageText) {
 
 TEST(SarnikProgram, ACommandLineMessageIsTheOnlyOutputAndFails) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"-t", "in.img"}, "Неизвестный параметр -t\n"},
-      {{"-TYPE", "in.img"}, "Неизвестный параметр -TYPE\n"},
-      {{"-x=1", "-h=abc", "in.img"}, "Неизвестный параметр -x=1\n"},
-      {{"-Q=", "in.img"}, "Не указано значение параметра q\n"},
-      {{"-s=2049", "in.img"}, "Неизвестный размер сектора!\n"},
-      {{"in.img", "out.td0", "extra"}, "Неизвестный параметр extra\n"},
-      {{"-t=4", "-h=2"}, "Не указан входной файл\n"},
-      {{"-цилиндры=80", "in.img"}, "Неизвестный параметр -цилиндры=80\n"},
+      {{"-t", "in.img"}, MessageLine(sarnik::text::BadOption, "-t")},
+      {{"-TYPE", "in.img"}, MessageLine(sarnik::text::BadOption, "-TYPE")},
+      {{"-x=1", "-h=abc", "in.img"}, MessageLine(sarnik::text::BadOption, "-x=1")},
+      {{"-Q=", "in.img"}, MessageLine(sarnik::text::NoValue, "q")},
+      {{"-s=2049", "in.img"}, MessageLine(sarnik::text::BadSize)},
+      {{"in.img", "out.td0", "extra"}, MessageLine(sarnik::text::BadOption, "extra")},
+      {{"-t=4", "-h=2"}, MessageLine(sarnik::text::NoInput)},
+      {{"-цилиндры=80", "in.img"}, MessageLine(sarnik::text::BadOption, "-цилиндры=80")},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -65,15 +48,15 @@ TEST(SarnikProgram, ACommandLineMessageIsTheOnlyOutputAndFails) {
 // argument is printed, the fatal report included.
 TEST(SarnikProgram, NamesAndArgumentsReachTheTerminalWithoutControls) {
   if (WindowsTarget) GTEST_SKIP() << "Windows arguments hold no control characters";
-  const std::string drive = "5.25\" / 96 tpi disk in 48 tpi drive";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"-\x1B[2Jx=1", "in.img"}, "Неизвестный параметр -?[2Jx=1\n"},
+      {{"-\x1B[2Jx=1", "in.img"}, MessageLine(sarnik::text::BadOption, "-?[2Jx=1")},
       // clang-format off
-      {{"-\xC2\x9B" "2J=", "in.img"}, "Не указано значение параметра ?2j\n"},
-      {{"in.img", "out.td0", "\x9B" "2J"}, "Неизвестный параметр ?2J\n"},
+      {{"-\xC2\x9B" "2J=", "in.img"}, MessageLine(sarnik::text::NoValue, "?2j")},
+      {{"in.img", "out.td0", "\x9B" "2J"}, MessageLine(sarnik::text::BadOption, "?2J")},
       // clang-format on
       {{"-h=1", "-c=1", "-n=9", "x\x1B[2Jy\x9B.img"},
-       Report({"1", "1", "9", "128", "250", drive, "x?[2Jy?.img", "x?[2Jy?.td0"}) + "Не удалось открыть файл.\n"},
+       Report({"1", "1", "9", "128", "250", DefaultDrive, "x?[2Jy?.img", "x?[2Jy?.td0"}) +
+           MessageLine(sarnik::text::OpenFailed)},
   };
   for (const auto& [args, out] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -110,12 +93,12 @@ TEST(SarnikProgram, InputFailuresFollowTheReport) {
     std::string after;
   };
   const std::vector<FailureCase> cases = {
-      {"missing input", std::nullopt, "1", "Не удалось открыть файл.\n"},
-      {"empty input", 0, "1", "Ошибка выделения памяти.\n"},
-      {"one byte short", 1151, "1", "\nОШИБКА: Размер образа (1151) не соответствует требуемому (1152)!"},
-      {"one byte long", 1153, "1", "\nОШИБКА: Размер образа (1153) не соответствует требуемому (1152)!"},
-      {"negative cylinders", 1152, "-5", "\nОШИБКА: Размер образа (1152) не соответствует требуемому (-5760)!"},
-      {"no cylinders", 1152, "0", "\nОШИБКА: Размер образа (1152) не соответствует требуемому (0)!"},
+      {"missing input", std::nullopt, "1", MessageLine(sarnik::text::OpenFailed)},
+      {"empty input", 0, "1", MessageLine(sarnik::text::NoMemory)},
+      {"one byte short", 1151, "1", SizeMismatch("1151", "1152")},
+      {"one byte long", 1153, "1", SizeMismatch("1153", "1152")},
+      {"negative cylinders", 1152, "-5", SizeMismatch("1152", "-5760")},
+      {"no cylinders", 1152, "0", SizeMismatch("1152", "0")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -148,11 +131,10 @@ TEST(SarnikProgram, AGeometryThatDoesNotReadBackIsRefusedBeforeTheInput) {
     TempDir folder;
     const ProgramResult result =
         RunSarnik(folder, {"-h=" + c.heads, "-c=" + c.cylinders, "-n=" + c.sectors, "disk.img"});
-    const std::string after =
-        c.refused ? "ОШИБКА: Такую геометрию нельзя записать в образ!\n" : "Не удалось открыть файл.\n";
-    EXPECT_EQ(result.out, Expected(Report({c.heads, c.cylinders, c.sectors, "128", "250",
-                                           "5.25\" / 96 tpi disk in 48 tpi drive", "disk.img", "disk.td0"}) +
-                                   after));
+    const std::string after = MessageLine(c.refused ? sarnik::text::GeometryRefused : sarnik::text::OpenFailed);
+    EXPECT_EQ(result.out,
+              Expected(Report({c.heads, c.cylinders, c.sectors, "128", "250", DefaultDrive, "disk.img", "disk.td0"}) +
+                       after));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{});
   }
@@ -165,10 +147,8 @@ TEST(SarnikProgram, AWrongSizeIsFoundWithoutReadingTheFile) {
   WriteFile(folder / "huge.img", std::string_view{});
   std::filesystem::resize_file(folder / "huge.img", (uint64_t{64} << 30) + 1);
   const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=9", "huge.img"});
-  EXPECT_EQ(
-      result.out,
-      Expected(Report({"1", "1", "9", "128", "250", "5.25\" / 96 tpi disk in 48 tpi drive", "huge.img", "huge.td0"}) +
-               "\nОШИБКА: Размер образа (68719476737) не соответствует требуемому (1152)!"));
+  EXPECT_EQ(result.out, Expected(Report({"1", "1", "9", "128", "250", DefaultDrive, "huge.img", "huge.td0"}) +
+                                 SizeMismatch("68719476737", "1152")));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"huge.img"});
 }

@@ -11,8 +11,6 @@
 namespace td::test {
 namespace {
 
-const std::string Drive0 = "5.25\" / 96 tpi disk in 48 tpi drive";
-
 struct WindowsCase {
   const char* name;
   std::string commandLine;
@@ -24,12 +22,14 @@ struct WindowsCase {
 TEST(SarnikWindows, CommandLinesAsTyped) {
   const WindowsCase cases[] = {
       {"option names in capitals", "sarnik.exe -T=2 -HEADS=1 -Cylinders=1 -N=1 -SIZE=512 disk.img",
-       Report({"1", "1", "1", "512", "500", "5.25\" / 1.2M", "disk.img", "disk.td0"}), "", 0},
+       Report({"1", "1", "1", "512", "500", std::string(sarnik::text::DriveTypeNames[2]), "disk.img", "disk.td0"}), "",
+       0},
       {"Cyrillic capitals are lowered too", "sarnik.exe -ЦИЛИНДРЫ= disk.img",
-       "Не указано значение параметра цилиндры\n", "", 1},
-      {"a Cyrillic letter is no Latin one", "sarnik.exe -С=80 disk.img", "Неизвестный параметр -С=80\n", "", 1},
+       MessageLine(sarnik::text::NoValue, "цилиндры"), "", 1},
+      {"a Cyrillic letter is no Latin one", "sarnik.exe -С=80 disk.img", MessageLine(sarnik::text::BadOption, "-С=80"),
+       "", 1},
       {"a quoted value with blanks", "sarnik.exe -h=\" 1 \" -c=1 -n=1 -s=512 \"my disk.img\"",
-       Report({"1", "1", "1", "512", "250", Drive0, "my disk.img", "my disk.td0"}), "", 0},
+       Report({"1", "1", "1", "512", "250", DefaultDrive, "my disk.img", "my disk.td0"}), "", 0},
       {"a bad Cyrillic number in the fatal report", "sarnik.exe -h=два disk.img", "",
        "Exception EConvertError in module sarnik.exe at 00000000.\n'два' is not a valid integer value.\n\n", 1},
   };
@@ -51,7 +51,7 @@ TEST(SarnikWindows, ReportShowsFileNamesInTheAnsiCodePage) {
   WriteFile(folder / "диск.img", Bytes(128, 0xE5));
   const ProgramResult result =
       RunProgram("sarnik", {.workDir = folder.path(), .commandLine = "sarnik.exe -h=1 -c=1 -n=1 диск.img"});
-  const std::string report = Expected(Report({"1", "1", "1", "128", "250", Drive0, "@", "@"}));
+  const std::string report = Expected(Report({"1", "1", "1", "128", "250", DefaultDrive, "@", "@"}));
   const size_t input = report.find('@'), output = report.find('@', input + 1);
   const std::string ansi = "\xE4\xE8\xF1\xEA";  // "диск" in code page 1251
   EXPECT_EQ(result.out, report.substr(0, input) + ansi + ".img" + report.substr(input + 1, output - input - 1) + ansi +
@@ -68,8 +68,8 @@ TEST(SarnikWindows, ARawFileBeyondTheAddressSpaceGetsNoBuffer) {
   WriteFile(folder / "big.img", std::string_view());
   std::filesystem::resize_file(folder / "big.img", size);
   const ProgramResult result = RunSarnik(folder, {"-h=255", "-c=255", "-n=17", "-s=4096", "big.img"});
-  EXPECT_EQ(result.out, Expected(Report({"255", "255", "17", "4096", "250", Drive0, "big.img", "big.td0"}) +
-                                 "Ошибка выделения памяти.\n"));
+  EXPECT_EQ(result.out, Expected(Report({"255", "255", "17", "4096", "250", DefaultDrive, "big.img", "big.td0"}) +
+                                 MessageLine(sarnik::text::NoMemory)));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"big.img"});
 }

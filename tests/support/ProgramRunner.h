@@ -62,6 +62,8 @@ class StartedProgram {
 // An expected console text written once in UTF-8 with "\n" line ends, as the program prints it
 // on the platform under test: unchanged on POSIX, in code page 866 with CR LF on Windows.
 std::string Expected(std::string_view text);
+// A fixed text of a program followed by a line end.
+inline std::string Line(std::string_view text) { return std::string(text) + "\n"; }
 // A file name as the programs under test take it, turned into a path of the tests' own system:
 // on Windows the backslash separates folders and a name's trailing full stops are dropped.
 std::string HostName(std::string_view name);

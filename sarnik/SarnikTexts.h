@@ -1,0 +1,83 @@
+// Every fixed text sarnik prints, named once for the program and its tests. The literals take the
+// execution character set of the file that includes them: UTF-8, or code page 1251 in the Windows
+// build, which WriteOem converts to the console's code page. A test compiled as Windows code
+// includes this header only in a file built with -fexec-charset=UTF-8.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace td::sarnik::text {
+
+// The usage text, line by line. In the cylinders line the letter after '-' is the Cyrillic
+// es, while the parser takes the Latin c; "кбит/c" below ends in a Latin c. Both are kept as
+// the users have always seen them.
+inline constexpr std::array<std::string_view, 21> Usage{
+    "",
+    "sarnik.exe -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] input_file [output_file]",
+    "",
+    "Обязательные параметры:",
+    " -t[ype]=X             Тип дисковода",
+    "                         0=5.25\" / 96 tpi disk in 48 tpi drive",
+    "                         1=5.25\" / 360K",
+    "                         2=5.25\" / 1.2M",
+    "                         3=3.5\"  / 720K",
+    "                         4=3.5\"  / 1.44M",
+    "                         5=8\"    / ?",
+    "                         6=3.5\"  / ?",
+    " -h[eads]=X            Количество сторон (1, 2)",
+    " -с[cylinders]=XX      Количество цилиндров (обычно 40 или 80)",
+    " -n[sec]=XX            Количество секторов",
+    " -s[ize]=XXX           Размер сектора (128, 256, 512, 1024)",
+    "",
+    "Необязательные параметры:",
+    " -d[ensity]=X          Плотность записи, кбит/c (0=250, 1=300, 2=500)",
+    "                         (360K, 720K:  250 кбит/c)",
+    "                         (1.2M, 1.44M: 500 кбит/c)",
+};
+
+// The command line's messages; the first two are followed by the argument (or option name) refused.
+inline constexpr std::string_view BadOption = "Неизвестный параметр ";
+inline constexpr std::string_view NoValue = "Не указано значение параметра ";
+inline constexpr std::string_view BadSize = "Неизвестный размер сектора!";
+inline constexpr std::string_view NoInput = "Не указан входной файл";
+
+// Labels of the report lines, each followed by its value and, for two of them, a unit.
+inline constexpr std::string_view SidesLabel = "Сторон:           = ";
+inline constexpr std::string_view CylindersLabel = "Дорожек:          = ";
+inline constexpr std::string_view SectorsLabel = "Секторов:         = ";
+inline constexpr std::string_view SectorSizeLabel = "Размер сектора:   = ";
+inline constexpr std::string_view SectorSizeUnit = " байт";
+inline constexpr std::string_view DensityLabel = "Плотность записи: = ";
+inline constexpr std::string_view DensityUnit = " кбит/с";
+inline constexpr std::string_view DriveLabel = "Дисковод:         = ";
+inline constexpr std::string_view InputLabel = "Входной файл      = ";
+inline constexpr std::string_view OutputLabel = "Выходной файл     = ";
+inline constexpr std::string_view VersionLabel = "Версия формата    = $";
+
+// The data rate codes in kbit/s, as the report shows them.
+inline constexpr std::array<std::string_view, 3> DensityNames{"250", "300", "500"};
+
+// The drive type codes, as the report shows them.
+inline constexpr std::array<std::string_view, 7> DriveTypeNames{
+    "5.25\" / 96 tpi disk in 48 tpi drive",
+    "5.25\" / 360K",
+    "5.25\" / 1.2M",
+    "3.5\" / 720K",
+    "3.5\" / 1.44M",
+    "8\" / ?",
+    "3.5\" / ?",
+};
+
+// The messages of the conversion after the report.
+inline constexpr std::string_view GeometryRefused = "ОШИБКА: Такую геометрию нельзя записать в образ!";
+inline constexpr std::string_view SameFile = "Выходной файл совпадает с входным.";
+inline constexpr std::string_view OpenFailed = "Не удалось открыть файл.";
+inline constexpr std::string_view NoMemory = "Ошибка выделения памяти.";
+inline constexpr std::string_view WriteFailed = "Не удалось записать выходной файл.";
+// The size message, in three pieces around the file's size and the required one; no line end.
+inline constexpr std::string_view SizeMismatchStart = "ОШИБКА: Размер образа (";
+inline constexpr std::string_view SizeMismatchMiddle = ") не соответствует требуемому (";
+inline constexpr std::string_view SizeMismatchEnd = ")!";
+
+}  // namespace td::sarnik::text
