@@ -16,13 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using td::test::Bytes;
-
-Bytes FromText(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using td::test::Concat;
+using td::test::Text;
 
 class SeedWriter {
  public:
@@ -40,13 +35,13 @@ class SeedWriter {
 
 // Images with a comment, one sector of each encoding, a sector without data and an end mark.
 Bytes MixedImage() {
-  const Bytes comment = FromText("Seed image\r\n\x1b[31mred\x7f");
+  const Bytes comment = Text("Seed image\r\n\x1b[31mred\x7f");
   const Bytes data(256, 0xE5);
   td::test::ImageBuilder image(1);
   image.comment({0, static_cast<uint16_t>(comment.size()), 99, 0, 1, 12, 0, 0}, comment);
   image.track(3, 0, 0);
   image.sector({0, 0, 1, 1, 0, 0}, data, td::test::RepeatBlock(128, 0xE5, 0xE5));
-  image.sector({0, 0, 2, 1, 0, 0}, data, Concat({td::EncodingRuns, 0, 2, 0xE5, 0xE5, 1, 127}, {0xE5, 0xE5}));
+  image.sector({0, 0, 2, 1, 0, 0}, data, Concat({{td::EncodingRuns, 0, 2, 0xE5, 0xE5, 1, 127}, {0xE5, 0xE5}}));
   image.sector({0, 0, 3, 1, 0x10, 0}, data);
   image.track(2, 1, 0);
   image.sector({1, 0, 1, 1, 0, 0}, data);
@@ -71,33 +66,33 @@ void ImageSeeds(const SeedWriter& write) {
 // Byte 0 heads, bytes 1..2 cylinders (signed, little-endian), 3 sectors, 4 size code, then the
 // start of the raw image.
 void RoundTripSeeds(const SeedWriter& write) {
-  write("fuzz_round_trip", "one_sector", Concat({1, 1, 0, 1, 0}, FromText("boot")));
-  write("fuzz_round_trip", "two_heads", Concat({2, 40, 0, 9, 2}, Bytes(700, 0xE5)));
-  write("fuzz_round_trip", "patterns", Concat({1, 3, 0, 4, 1}, Bytes{0xAA, 0x55, 0xAA, 0x55, 0, 1, 2, 3}));
+  write("fuzz_round_trip", "one_sector", Concat({{1, 1, 0, 1, 0}, Text("boot")}));
+  write("fuzz_round_trip", "two_heads", Concat({{2, 40, 0, 9, 2}, Bytes(700, 0xE5)}));
+  write("fuzz_round_trip", "patterns", Concat({{1, 3, 0, 4, 1}, Bytes{0xAA, 0x55, 0xAA, 0x55, 0, 1, 2, 3}}));
   write("fuzz_round_trip", "edges", Bytes{1, 255, 0, 100, 0, 7});
 }
 
 void DecoderSeeds(const SeedWriter& write) {
   write("fuzz_lzhuf", "empty", {});
   write("fuzz_lzhuf", "text",
-        td::test::LzhufEncode(FromText("The quick brown fox jumps over the lazy dog. The quick brown fox.")));
+        td::test::LzhufEncode(Text("The quick brown fox jumps over the lazy dog. The quick brown fox.")));
   write("fuzz_lzhuf", "runs", td::test::LzhufEncode(Bytes(3000, 0xF6)));
   write("fuzz_lzhuf", "disk", td::test::LzhufEncode(td::test::MakeRawImage({1, 2, 4, 1})));
   // Byte 0 chooses between decoding the rest as a stream and encoding it first (then it also
   // gives the codes per block).
-  const Bytes text = FromText("TOBEORNOTTOBEORTOBEORNOT#TOBEORNOTTOBEORTOBEORNOT");
-  write("fuzz_lzw", "stream", Concat({0}, td::test::LzwEncode(text)));
-  write("fuzz_lzw", "short_blocks", Concat({0}, td::test::LzwEncode(Bytes(2000, 0xF6), 7)));
-  write("fuzz_lzw", "disk", Concat({0}, td::test::LzwEncode(td::test::MakeRawImage({1, 2, 4, 1}))));
-  write("fuzz_lzw", "encoded", Concat({1}, text));
+  const Bytes text = Text("TOBEORNOTTOBEORTOBEORNOT#TOBEORNOTTOBEORTOBEORNOT");
+  write("fuzz_lzw", "stream", Concat({{0}, td::test::LzwEncode(text)}));
+  write("fuzz_lzw", "short_blocks", Concat({{0}, td::test::LzwEncode(Bytes(2000, 0xF6), 7)}));
+  write("fuzz_lzw", "disk", Concat({{0}, td::test::LzwEncode(td::test::MakeRawImage({1, 2, 4, 1}))}));
+  write("fuzz_lzw", "encoded", Concat({{1}, text}));
 }
 
 void BlockSeeds(const SeedWriter& write) {
   // Byte 0 is the size code of the sector that receives the block.
-  write("fuzz_sector_block", "raw", Concat({1}, td::test::RawBlock(Bytes(256, 0x41))));
-  write("fuzz_sector_block", "raw_short", Concat({2}, td::test::RawBlock(FromText("short"))));
-  write("fuzz_sector_block", "repeat", Concat({2}, td::test::RepeatBlock(256, 0xAA, 0x55)));
-  write("fuzz_sector_block", "repeat_long", Concat({0}, td::test::RepeatBlock(0xFFFF, 1, 2)));
+  write("fuzz_sector_block", "raw", Concat({{1}, td::test::RawBlock(Bytes(256, 0x41))}));
+  write("fuzz_sector_block", "raw_short", Concat({{2}, td::test::RawBlock(Text("short"))}));
+  write("fuzz_sector_block", "repeat", Concat({{2}, td::test::RepeatBlock(256, 0xAA, 0x55)}));
+  write("fuzz_sector_block", "repeat_long", Concat({{0}, td::test::RepeatBlock(0xFFFF, 1, 2)}));
   write("fuzz_sector_block", "runs", Bytes{3,   td::EncodingRuns,
                                            0,   3,
                                            'a', 'b',
@@ -127,7 +122,7 @@ void BlockSeeds(const SeedWriter& write) {
 void ArgumentSeeds(const SeedWriter& write) {
   auto arguments = [](std::initializer_list<std::string_view> words) {
     Bytes bytes;
-    for (std::string_view word : words) bytes = Concat(Concat(bytes, FromText(word)), {0});
+    for (std::string_view word : words) bytes = Concat({bytes, Text(word), {0}});
     return bytes;
   };
   write("fuzz_sarnik_args", "full", arguments({"-t=4", "-h=2", "-c=80", "-n=18", "-s=512", "disk.img"}));
@@ -142,7 +137,7 @@ void TextSeeds(const SeedWriter& write) {
   write("fuzz_print_filters", "comment", Bytes{'D',  'i',  's',  'k', '\t', 0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2,
                                                '\r', '\n', 0x1B, '[', '2',  'J',  0x7F, 0x9B, 0xFF, 0});
   // clang-format off
-  write("fuzz_print_filters", "utf8_name", FromText("disk\xc2\x9b" "1m\xd0\x94\xe2\x80\xa8.td0"));
+  write("fuzz_print_filters", "utf8_name", Text("disk\xc2\x9b" "1m\xd0\x94\xe2\x80\xa8.td0"));
   // clang-format on
 }
 

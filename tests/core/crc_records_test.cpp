@@ -12,8 +12,6 @@
 namespace td::test {
 namespace {
 
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
 TEST(Crc16, KnownValues) {
   EXPECT_EQ(Crc16(Text("123456789")), 0x0FB3);
   EXPECT_EQ(Crc16(Text("abc")), 0x8089);

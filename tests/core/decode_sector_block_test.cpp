@@ -23,11 +23,6 @@ Bytes Pattern(size_t size, std::initializer_list<uint8_t> unit) {
   return out;
 }
 
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 std::vector<BlockCase> Cases() {
   Bytes sixteen(16);
   for (int i = 0; i < 16; ++i) sixteen[size_t(i)] = uint8_t(i);
@@ -39,7 +34,7 @@ std::vector<BlockCase> Cases() {
       {"repeat_count_0_gives_nothing", RepeatBlock(0, 0xE5, 0xF6), 4, ImageOk, Bytes(4)},
       {"repeat_stops_at_sector_end", RepeatBlock(0xFFFF, 1, 2), 6, ImageOk, {1, 2, 1, 2, 1, 2}},
       {"repeat_cut_short", {1, 4, 0, 7}, 8, ImageBadEncoding, Bytes(8)},
-      {"runs_kind4_count32", Concat({2, 4, 32}, sixteen), 512, ImageOk,
+      {"runs_kind4_count32", Concat({{2, 4, 32}, sixteen}), 512, ImageOk,
        Pattern(512, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})},
       {"runs_literal_then_pattern", {2, 0, 2, 7, 8, 1, 2, 0xAA, 0xBB}, 6, ImageOk, {7, 8, 0xAA, 0xBB, 0xAA, 0xBB}},
       {"runs_kind2_count3_then_literal",

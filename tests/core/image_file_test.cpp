@@ -6,8 +6,8 @@
 
 #include "ImageBuilder.h"
 #include "ImageFile.h"
-#include "ProgramRunner.h"
 #include "TeleDisk10.h"
+#include "TestFiles.h"
 
 namespace td::test {
 namespace {

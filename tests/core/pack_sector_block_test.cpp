@@ -3,12 +3,13 @@
 
 #include <vector>
 
+#include "Bytes.h"
 #include "ImageSteps.h"
 
 namespace td {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
 
 Bytes Repeated(size_t size, uint8_t first, uint8_t second) {
   Bytes sector(size);

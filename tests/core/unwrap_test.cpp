@@ -5,27 +5,21 @@
 #include <random>
 
 #include "ByteIo.h"
+#include "Corpus.h"
 #include "ImageBuilder.h"
 #include "ImageSteps.h"
 #include "LzhufEncoder.h"
 #include "LzwEncoder.h"
-#include "ProgramRunner.h"
+#include "TestFiles.h"
 #include "UnwrapState.h"
 #include "tdlzss10.h"
 
 namespace td::test {
 namespace {
 
-Bytes Concat(const Bytes& a, const Bytes& b) {
-  Bytes out(a.size() + b.size());
-  std::copy(a.begin(), a.end(), out.begin());
-  std::copy(b.begin(), b.end(), out.begin() + static_cast<std::ptrdiff_t>(a.size()));
-  return out;
-}
-
 // A "td" header (bytes 2..9 distinct so their survival shows) followed by `stream`.
 Bytes Packed(const Bytes& stream, uint8_t version = 0x15) {
-  return Concat({'t', 'd', 1, 2, version, 2, 4, 0x80, 0, 2, 0xAA, 0xBB}, stream);
+  return Concat({{'t', 'd', 1, 2, version, 2, 4, 0x80, 0, 2, 0xAA, 0xBB}, stream});
 }
 
 // The header the unwrapping writes: signature "TD" and the CRC of its new bytes 0..9.
@@ -44,27 +38,27 @@ Bytes Unwrapped(Bytes file) {
 
 TEST(Unwrap, StreamEnds) {
   EXPECT_EQ(Unwrapped(Packed({})), PlainHeader());
-  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80, 0x00})), Concat(PlainHeader(), {0x41}));
+  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80, 0x00})), Concat({PlainHeader(), {0x41}}));
   EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80})), PlainHeader());
-  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80, 0x00, 0x00})), Concat(PlainHeader(), {0x41, 0x74}));
-  EXPECT_EQ(Unwrapped(Packed({0x8C, 0x00, 0x00, 0x00})), Concat(PlainHeader(), {0x20, 0x20, 0x20}));
+  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80, 0x00, 0x00})), Concat({PlainHeader(), {0x41, 0x74}}));
+  EXPECT_EQ(Unwrapped(Packed({0x8C, 0x00, 0x00, 0x00})), Concat({PlainHeader(), {0x20, 0x20, 0x20}}));
 }
 
 TEST(Unwrap, ContentRoundTripsThroughTheEncoder) {
   Bytes content(50000);
   for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>((i * 7919) >> 5);
-  EXPECT_EQ(Unwrapped(Packed(LzhufEncode(content))), Concat(PlainHeader(), content));
+  EXPECT_EQ(Unwrapped(Packed(LzhufEncode(content))), Concat({PlainHeader(), content}));
 }
 
 TEST(Unwrap, TheVersionByteSelectsTheDecoder) {
-  const Bytes content = Concat(Bytes(3000, 0xE5), {'T', 'e', 'l', 'e', 'D', 'i', 's', 'k'});
+  const Bytes content = Concat({Bytes(3000, 0xE5), {'T', 'e', 'l', 'e', 'D', 'i', 's', 'k'}});
   const Bytes lzw = LzwEncode(content);
   const Bytes lzhuf = LzhufEncode(content);
   for (const uint8_t version : Bytes{0x00, 0x0B, 0x13}) {
-    EXPECT_EQ(Unwrapped(Packed(lzw, version)), Concat(PlainHeader(version), content)) << int{version};
+    EXPECT_EQ(Unwrapped(Packed(lzw, version)), Concat({PlainHeader(version), content})) << int{version};
   }
   for (const uint8_t version : Bytes{0x14, 0x15, 0xFF}) {
-    EXPECT_EQ(Unwrapped(Packed(lzhuf, version)), Concat(PlainHeader(version), content)) << int{version};
+    EXPECT_EQ(Unwrapped(Packed(lzhuf, version)), Concat({PlainHeader(version), content})) << int{version};
   }
 }
 
@@ -136,7 +130,7 @@ TEST(Unwrap, PlainImagesAroundTheGrowthSteps) {
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 31 + (i >> 9));
     const Bytes plain = Unwrapped(Packed(LzhufEncode(content)));
     ASSERT_EQ(plain.size(), plainSize);
-    EXPECT_EQ(plain, Concat(PlainHeader(), content));
+    EXPECT_EQ(plain, Concat({PlainHeader(), content}));
   }
 }
 
@@ -160,8 +154,8 @@ TEST(Unwrap, AnAppendLongerThanOneStepGrowsUntilItFits) {
 TEST(Unwrap, AStreamEndsAtThePlainLimit) {
   Bytes content(100000);
   for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>((i * 7919) >> 5);
-  const Bytes upToTheLimit = Concat(PlainHeader(), Bytes(content.begin(), content.begin() + 3 * 8192 - 12));
-  for (const Bytes& file : {Packed(LzhufEncode(content)), MakeLzwPackedImage(Concat(PlainHeader(), content))}) {
+  const Bytes upToTheLimit = Concat({PlainHeader(), Bytes(content.begin(), content.begin() + 3 * 8192 - 12)});
+  for (const Bytes& file : {Packed(LzhufEncode(content)), MakeLzwPackedImage(Concat({PlainHeader(), content}))}) {
     SCOPED_TRACE(int{file[4]});
     CurrentUnwrapState().plainLimit = 3 * 8192;
     const Bytes plain = Unwrapped(file);

@@ -18,12 +18,6 @@ Bytes Written(const PlainImageLayout& layout, const Bytes& raw) {
   return image.value_or(Bytes{});
 }
 
-Bytes Slice(const Bytes& bytes, size_t offset, size_t count) {
-  if (offset + count > bytes.size()) return {};
-  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-               bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
-}
-
 // The track headers of a written image, in file order, each followed by its sector headers, read
 // with the core's record parsers; the end record is the last track.
 struct ReadTrack {

@@ -2,19 +2,18 @@
 // random, truncated and real streams.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
+#include <string>
 
+#include "Bytes.h"
+#include "Corpus.h"
 #include "DecodeHarness.h"
 #include "LzhufEncoder.h"
+#include "TestFiles.h"
 #include "tdlzss10.h"
 
 namespace td::test {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 struct Loop {
   const char* name;
@@ -99,21 +98,13 @@ TEST(LzhufDecode, FastLoopAgreesOnEveryTruncation) {
   }
 }
 
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
-
 TEST(LzhufDecode, RealImagesDecodeToTheirPlainForms) {
-  const std::filesystem::path corpus = TD_CORPUS_DIR;
-  if (corpus.empty() || !std::filesystem::exists(corpus / "adv")) {
-    if (TD_REQUIRE_CORPUS) FAIL() << "corpus missing: " << corpus;
-    GTEST_SKIP() << "no corpus";
-  }
-  for (const char* name : {"Transylvania.td0", "sector_test_360k.td0", "fd144.td0"}) {
+  for (const std::string name : {"Transylvania.td0", "sector_test_360k.td0", "fd144.td0"}) {
     SCOPED_TRACE(name);
-    const Bytes packed = ReadFile(corpus / "adv" / name);
-    const Bytes plain = ReadFile(corpus / "plain" / name);
+    TD_CORPUS_OR_SKIP(packedFile, "adv/" + name);
+    TD_CORPUS_OR_SKIP(plainFile, "plain/" + name);
+    const Bytes packed = ReadFile(packedFile);
+    const Bytes plain = ReadFile(plainFile);
     ASSERT_GT(packed.size(), 12u);
     ASSERT_GT(plain.size(), 12u);
     const Decoded d = DecodeBoth(std::span(packed).subspan(12));

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "ByteIo.h"
+#include "Bytes.h"
 #include "DecodeHarness.h"
 #include "LzhufEncoder.h"
 #include "TeleDisk10.h"
@@ -11,16 +12,8 @@
 namespace td::test {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes RandomBytes(size_t size, unsigned spread, unsigned seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(size);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random() % spread);
-  return bytes;
-}
-
-Bytes Text(size_t size) {
+// `size` bytes of English text in lines.
+Bytes Prose(size_t size) {
   const std::string_view line = "The quick brown fox jumps over the lazy dog. 0123456789\r\n";
   Bytes bytes;
   while (bytes.size() < size) bytes.push_back(static_cast<uint8_t>(line[bytes.size() % line.size()]));
@@ -53,7 +46,7 @@ TEST(LzhufEncoder, RoundTrips) {
       {"empty", {}},
       {"one byte", {0x41}},
       {"spaces only, all from the ring", Bytes(200, ' ')},
-      {"text", Text(5000)},
+      {"text", Prose(5000)},
       {"random", RandomBytes(20000, 256, 1)},
       {"long runs", runs},
       {"sectors", sectors},
@@ -77,7 +70,7 @@ TEST(LzhufEncoder, PaddingNeverCompletesASymbol) {
 
 TEST(LzhufEncoder, PackedImageKeepsTheHeaderWithItsOwnCrc) {
   Bytes plain = {'T', 'D', 0, 0, 0x15, 2, 4, 0, 0, 2, 0x03, 0x4C};
-  const Bytes body = Text(3000);
+  const Bytes body = Prose(3000);
   plain.insert(plain.end(), body.begin(), body.end());
   const Bytes packed = MakePackedImage(plain);
   ASSERT_GT(packed.size(), 12u);

@@ -6,6 +6,7 @@
 #include <random>
 #include <string_view>
 
+#include "Bytes.h"
 #include "DecodeHarness.h"
 #include "LzwEncoder.h"
 #include "tdlzw.h"
@@ -13,23 +14,7 @@
 namespace td::test {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using Codes = std::vector<uint16_t>;
-
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-Bytes Random(size_t size, unsigned spread, unsigned seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(size);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random() % spread);
-  return bytes;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
 
 TEST(LzwDecode, RoundTripsThroughTheEncoder) {
   struct Row {
@@ -41,11 +26,11 @@ TEST(LzwDecode, RoundTripsThroughTheEncoder) {
       {"empty", {}, LzwTableBlockCodes},
       {"one byte", {0x41}, LzwTableBlockCodes},
       {"code equal to the next free entry", Text("abababababababa"), LzwTableBlockCodes},
-      {"text over several blocks", Random(60000, 6, 1), LzwTableBlockCodes},
-      {"odd code count in every block", Random(5000, 4, 2), 7},
-      {"blocks of one code", Random(300, 256, 3), 1},
-      {"table full, more codes behind it", Random(100000, 16, 4), LzwMaxBlockCodes},
-      {"incompressible", Random(70000, 256, 5), LzwMaxBlockCodes},
+      {"text over several blocks", RandomBytes(60000, 6, 1), LzwTableBlockCodes},
+      {"odd code count in every block", RandomBytes(5000, 4, 2), 7},
+      {"blocks of one code", RandomBytes(300, 256, 3), 1},
+      {"table full, more codes behind it", RandomBytes(100000, 16, 4), LzwMaxBlockCodes},
+      {"incompressible", RandomBytes(70000, 256, 5), LzwMaxBlockCodes},
       {"longest strings", Bytes(8000000, 0x5A), LzwMaxBlockCodes},
   };
   for (const Row& row : rows) {
@@ -99,7 +84,7 @@ TEST(LzwDecode, MalformedStreamsEndWhereTheyStand) {
 }
 
 TEST(LzwDecode, EveryTruncationGivesTheStartOfTheData) {
-  const Bytes data = Random(6000, 5, 6);
+  const Bytes data = RandomBytes(6000, 5, 6);
   const Bytes stream = LzwEncode(data, 400);
   for (size_t length = 0; length <= stream.size(); ++length) {
     const Decoded d = Decode(LzwDecode, std::span(stream).first(length));

@@ -56,7 +56,7 @@ TEST(PelvorComment, DateLineAndTextFollowTheReport) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     ImageBuilder image(1);
-    image.comment(c.header, std::span(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size()));
+    image.comment(c.header, Text(c.text));
     image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, sector);
     WriteFile(dir / "disk.td0", image.end().build());
     ProgramResult result = RunPelvor(dir, {"disk.td0"});

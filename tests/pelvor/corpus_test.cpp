@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Corpus.h"
 #include "PelvorRun.h"
 
 namespace td::test {

@@ -56,8 +56,7 @@ TEST(PelvorWindows, CommentDateIsRegionalAndItsTextUnconverted) {
   // clang-format on
   TempDir dir;
   ImageBuilder image(1);
-  image.comment({0, static_cast<uint16_t>(text.size()), 126, 11, 22, 9, 5, 7},
-                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  image.comment({0, static_cast<uint16_t>(text.size()), 126, 11, 22, 9, 5, 7}, Text(text));
   image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Bytes(128, 0xE5));
   WriteFile(dir / "disk.td0", image.end().build());
   const ProgramResult result = RunCommandLine(dir, "pelvor.exe disk.td0");

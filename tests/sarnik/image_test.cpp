@@ -9,12 +9,6 @@
 namespace td::test {
 namespace {
 
-Bytes Slice(const Bytes& bytes, size_t offset, size_t count) {
-  if (offset + count > bytes.size()) return {};
-  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-               bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
-}
-
 // The image the core's writer makes of `raw` for the options the program was given.
 Bytes WrittenBy(const Geometry& g, uint8_t driveType, uint8_t dataRate, const Bytes& raw) {
   return WritePlainImage(LayoutOf(g, driveType, dataRate), raw).value_or(Bytes{});

@@ -5,6 +5,7 @@
 #include <array>
 #include <random>
 
+#include "Corpus.h"
 #include "ImageBuilder.h"
 #include "SarnikRun.h"
 

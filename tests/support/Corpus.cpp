@@ -2,7 +2,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ProgramRunner.h"
+#include "Corpus.h"
 
 namespace td::test {
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRunner.h"
+#include "Corpus.h"
 
 namespace td::test {
 namespace {

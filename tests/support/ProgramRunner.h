@@ -1,16 +1,17 @@
-// Runs the built programs as a user would (ProgramRunner.cpp, POSIX only), and helpers for the
-// files of a test (TestFiles.cpp, on every platform).
+// Runs the built programs as a user would, and the texts they print on the platform under test.
+// The launcher (ProgramRunner.cpp) is POSIX code: the Windows build of the tests runs the unit
+// tests alone.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "TestFiles.h"
 
 namespace td::test {
 
@@ -41,8 +42,6 @@ inline constexpr bool WindowsTarget = TD_TARGET_WINDOWS;
 // The built programs ("pelvor", "sarnik"), run through the configured command prefix.
 ProgramResult RunProgram(std::string_view program, const ProgramRun& run);
 
-class TempDir;
-
 // A program started in the background, for a test that acts while it runs.
 class StartedProgram {
  public:
@@ -70,42 +69,4 @@ std::string HostName(std::string_view name);
 // The program's file name as its fatal report shows it ("pelvor", or "pelvor.exe" on Windows).
 std::string ProgramFileName(std::string_view program);
 
-// A fresh folder removed with everything in it when the test ends.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
-void WriteFile(const std::filesystem::path& file, std::string_view bytes);
-std::vector<uint8_t> ReadFile(const std::filesystem::path& file);
-std::string ReadText(const std::filesystem::path& file);
-// Names of the entries of a folder, sorted.
-std::vector<std::string> ListDir(const std::filesystem::path& folder);
-
-// A file of the reference corpus; the test is skipped when the corpus is not configured, and
-// fails when it is required (CI) but missing.
-std::optional<std::filesystem::path> CorpusFile(std::string_view relative);
-// The raw image MD5 that the corpus README's table lists for each file ("plain/x.td0" -> md5).
-std::map<std::string, std::string> CorpusListedMd5s(const std::filesystem::path& readme);
-// MD5 of a byte range as 32 lowercase hex digits.
-std::string Md5Hex(const std::vector<uint8_t>& bytes);
-
 }  // namespace td::test
-
-// Skips (or, where the corpus is required, fails) the current test when the corpus is absent.
-#define TD_CORPUS_OR_SKIP(var, relative)                                  \
-  auto var##_opt = ::td::test::CorpusFile(relative);                      \
-  if (!var##_opt) {                                                       \
-    if (TD_REQUIRE_CORPUS) FAIL() << "corpus file missing: " << relative; \
-    GTEST_SKIP() << "corpus not configured";                              \
-  }                                                                       \
-  const std::filesystem::path var = *var##_opt

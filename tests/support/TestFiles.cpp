@@ -4,7 +4,7 @@
 #include <iterator>
 #include <random>
 
-#include "ProgramRunner.h"
+#include "TestFiles.h"
 
 namespace td::test {
 namespace fs = std::filesystem;

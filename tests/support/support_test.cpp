@@ -1,7 +1,8 @@
 // Checks of the test helpers themselves.
 #include <gtest/gtest.h>
 
-#include "ProgramRunner.h"
+#include "Bytes.h"
+#include "Corpus.h"
 
 namespace td::test {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 TEST(TestSupport, Md5OfKnownTexts) {
   EXPECT_EQ(Md5Hex({}), "d41d8cd98f00b204e9800998ecf8427e");
   std::string text = "The quick brown fox jumps over the lazy dog";
-  EXPECT_EQ(Md5Hex(std::vector<uint8_t>(text.begin(), text.end())), "9e107d9d372bb6826bd81d3542a419d6");
+  EXPECT_EQ(Md5Hex(Text(text)), "9e107d9d372bb6826bd81d3542a419d6");
 }
 
 }  // namespace
