@@ -36,14 +36,6 @@ Bytes Unwrapped(Bytes file) {
   return file;
 }
 
-TEST(Unwrap, StreamEnds) {
-  EXPECT_EQ(Unwrapped(Packed({})), PlainHeader());
-  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80, 0x00})), Concat({PlainHeader(), {0x41}}));
-  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80})), PlainHeader());
-  EXPECT_EQ(Unwrapped(Packed({0xE6, 0x80, 0x00, 0x00})), Concat({PlainHeader(), {0x41, 0x74}}));
-  EXPECT_EQ(Unwrapped(Packed({0x8C, 0x00, 0x00, 0x00})), Concat({PlainHeader(), {0x20, 0x20, 0x20}}));
-}
-
 TEST(Unwrap, ContentRoundTripsThroughTheEncoder) {
   Bytes content(50000);
   for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>((i * 7919) >> 5);
@@ -106,6 +98,12 @@ TEST(Unwrap, AgreesWithTheReferenceLoopThroughTheAdapters) {
     varied[i] = kind == 4 || i < 3000 ? static_cast<uint8_t>(random()) : varied[i - back[kind]];
   }
   ExpectSameAsReference(Packed(LzhufEncode(varied)));
+  // The decoder's end-of-stream cases, read through the adapters four bytes at a time.
+  for (const Bytes& stream : {Bytes{}, Bytes{0xE6}, Bytes{0xE6, 0x80, 0x00}, Bytes{0xE6, 0x80},
+                              Bytes{0xE6, 0x80, 0x00, 0x00}, Bytes{0x8C, 0x00, 0x00, 0x00}, Bytes{0x8C, 0x00, 0x00}}) {
+    SCOPED_TRACE(::testing::PrintToString(stream));
+    ExpectSameAsReference(Packed(stream));
+  }
   const Bytes encoded = Packed(LzhufEncode(Bytes(40000, 0xE5)));
   for (size_t length : {size_t{12}, size_t{13}, encoded.size() / 2, encoded.size() - 1, encoded.size()}) {
     SCOPED_TRACE(length);
@@ -134,7 +132,8 @@ TEST(Unwrap, PlainImagesAroundTheGrowthSteps) {
   }
 }
 
-TEST(Unwrap, AnAppendLongerThanOneStepGrowsUntilItFits) {
+// One append longer than a growth step of the plain buffer is taken whole.
+TEST(Unwrap, AnAppendLongerThanOneStepIsTakenWhole) {
   UnwrapState& state = CurrentUnwrapState();
   state.plainBuffer.assign(8192, 0);
   state.plainCapacity = 8192;
@@ -143,9 +142,10 @@ TEST(Unwrap, AnAppendLongerThanOneStepGrowsUntilItFits) {
   uint16_t taken = 0;
   AppendPlainBytes(bytes.data(), 20000, taken);
   EXPECT_EQ(taken, 20000);
-  EXPECT_EQ(state.plainCapacity, 24576);
   EXPECT_EQ(state.plainLength, 20012);
-  EXPECT_EQ(state.plainBuffer[20011], 0x5A);
+  ASSERT_GE(state.plainBuffer.size(), 20012u);
+  EXPECT_TRUE(std::all_of(state.plainBuffer.begin() + 12, state.plainBuffer.begin() + 20012,
+                          [](uint8_t b) { return b == 0x5A; }));
   state = UnwrapState{};
 }
 

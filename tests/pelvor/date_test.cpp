@@ -50,8 +50,9 @@ TEST(CommentDate, ValidityFollowsTheGregorianCalendarAndTheClock) {
   }
 }
 
+// Two digits (four for the year) at least, wider values in full; the program shows such a text for
+// an impossible month (comment_test.cpp).
 TEST(CommentDate, NumericTextIsZeroPadded) {
-  EXPECT_EQ(NumericDateText(Date(1980, 13, 1, 0, 1, 19)), "1980-13-01 00:01:19");
   EXPECT_EQ(NumericDateText(Date(2155, 0, 0, 255, 99, 7)), "2155-00-00 255:99:07");
 }
 

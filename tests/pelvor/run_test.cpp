@@ -116,35 +116,36 @@ TEST(PelvorRun, EachLoadErrorHasItsMessageAndStatusOne) {
   }
 }
 
-TEST(PelvorRun, AFolderIsNoInputFile) {
-  TempDir dir;
-  std::filesystem::create_directory(dir / "disk.td0");
-  ProgramResult result = RunPelvor(dir, {"disk.td0"});
-  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + Line(pelvor::text::ReadFailed)));
-  EXPECT_EQ(result.status, 1);
-}
-
-TEST(PelvorRun, AFolderNamedAsTheOutputIsNotAskedAboutAndTheSaveFails) {
-  TempDir dir;
-  WriteFile(dir / "disk.td0", OneSectorImage());
-  std::filesystem::create_directory(dir / "out");
-  ProgramResult result = RunPelvor(dir, {"disk.td0", "out"}, "y\n");
-  EXPECT_EQ(result.out,
-            Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, 0}) + OutputLines("out") + SaveFailed));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "out"}));
-  EXPECT_TRUE(ListDir(dir / "out").empty());
-}
-
-TEST(PelvorRun, AMissingOutputFolderFailsTheSave) {
-  TempDir dir;
-  WriteFile(dir / "disk.td0", OneSectorImage());
-  ProgramResult result = RunPelvor(dir, {"disk.td0", "nowhere/disk.dsk"});
-  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, 0}) +
-                                 OutputLines("nowhere/disk.dsk") + SaveFailed));
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+// Folders in the way: an input that is a folder is not read; an output that is one is not asked
+// about and its save fails, as does an output in a folder that does not exist. Nothing is written.
+TEST(PelvorRun, FoldersInTheWayFailTheRun) {
+  const std::string report = ReportLines({1, 1, 1, 128, 128, 0});
+  struct FolderCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string out;
+  };
+  const FolderCase cases[] = {
+      {"the input is a folder", {"in"}, InputLine("in") + Line(pelvor::text::ReadFailed)},
+      {"the output is a folder", {"disk.td0", "out"}, InputLine("disk.td0") + report + OutputLines("out") + SaveFailed},
+      {"the output's folder is missing",
+       {"disk.td0", "nowhere/disk.dsk"},
+       InputLine("disk.td0") + report + OutputLines("nowhere/disk.dsk") + SaveFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "disk.td0", OneSectorImage());
+    std::filesystem::create_directory(dir / "in");
+    std::filesystem::create_directory(dir / "out");
+    ProgramResult result = RunPelvor(dir, c.arguments, "y\n");
+    EXPECT_EQ(result.out, Expected(c.out));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "in", "out"}));
+    EXPECT_TRUE(ListDir(dir / "in").empty());
+    EXPECT_TRUE(ListDir(dir / "out").empty());
+  }
 }
 
 TEST(PelvorRun, AnImageWithoutCountableSectorsGivesAnEmptyFile) {

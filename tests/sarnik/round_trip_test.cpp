@@ -12,9 +12,25 @@
 namespace td::test {
 namespace {
 
-std::vector<std::string> GeometryOptions(const Geometry& g) {
-  return {"-h=" + std::to_string(g.heads), "-c=" + std::to_string(g.cylinders), "-n=" + std::to_string(g.sectors),
-          "-s=" + std::to_string(g.sectorSize())};
+// Converts a raw image of geometry `g` filled with `content` with sarnik (`options` added to the
+// geometry's) and back with pelvor, in `folder` under fresh names, so pelvor never finds an output
+// to ask about; the raw image must come back unchanged.
+void ExpectPelvorGivesBack(const TempDir& folder, const Geometry& g, const DiskContent& content,
+                           std::vector<std::string> options = {}) {
+  static int run = 0;
+  SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x" << g.sectorSize() << " "
+                                    << content.label);
+  const std::string name = "disk" + std::to_string(++run);
+  const Bytes raw = MakeRawImage(g, content.fill);
+  WriteFile(folder / (name + ".img"), raw);
+  std::vector<std::string> args = {"-h=" + std::to_string(g.heads), "-c=" + std::to_string(g.cylinders),
+                                   "-n=" + std::to_string(g.sectors), "-s=" + std::to_string(g.sectorSize())};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {name + ".img", name + ".td0"});
+  ASSERT_EQ(RunSarnik(folder, args).status, 0);
+  const ProgramResult back = RunProgram("pelvor", {{name + ".td0", name + ".back"}, std::nullopt, folder.path(), {}});
+  ASSERT_EQ(back.status, 0) << back.out << back.err;
+  EXPECT_TRUE(ReadFile(folder / (name + ".back")) == raw);
 }
 
 TEST(SarnikRoundTrip, PelvorGivesBackTheRawImage) {
@@ -24,25 +40,9 @@ TEST(SarnikRoundTrip, PelvorGivesBackTheRawImage) {
       {2, 40, 9, 2},  // 360K
       {2, 40, 1, 5},  // 4096-byte sectors
   };
-  const std::vector<DiskContent> contents = DiskContents();
   TempDir folder;
-  int run = 0;
   for (const Geometry& g : geometries) {
-    for (const DiskContent& content : contents) {
-      SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x" << g.sectorSize()
-                                        << " " << content.label);
-      // Fresh names every time, so pelvor never finds an output to ask about.
-      const std::string name = "disk" + std::to_string(++run);
-      const Bytes raw = MakeRawImage(g, content.fill);
-      WriteFile(folder / (name + ".img"), raw);
-      std::vector<std::string> args = GeometryOptions(g);
-      args.insert(args.end(), {"-t=4", name + ".img", name + ".td0"});
-      ASSERT_EQ(RunSarnik(folder, args).status, 0);
-      const ProgramResult back =
-          RunProgram("pelvor", {{name + ".td0", name + ".back"}, std::nullopt, folder.path(), {}});
-      ASSERT_EQ(back.status, 0) << back.out << back.err;
-      EXPECT_TRUE(ReadFile(folder / (name + ".back")) == raw);
-    }
+    for (const DiskContent& content : DiskContents()) ExpectPelvorGivesBack(folder, g, content, {"-t=4"});
   }
 }
 
@@ -68,20 +68,9 @@ TEST(SarnikRoundTrip, EveryAcceptedGeometryReadsBack) {
   std::mt19937 random(20261222);
   const std::vector<DiskContent> contents = DiskContents();
   TempDir folder;
-  for (int run = 0; run < 24; ++run) {
+  for (size_t run = 0; run < 24; ++run) {
     const Geometry g = RandomAcceptedGeometry(random);
-    const DiskContent& content = contents[static_cast<size_t>(run) % contents.size()];
-    SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors << "x" << g.sectorSize()
-                                      << " " << content.label);
-    const std::string name = "disk" + std::to_string(run);
-    const Bytes raw = MakeRawImage(g, content.fill);
-    WriteFile(folder / (name + ".img"), raw);
-    std::vector<std::string> args = GeometryOptions(g);
-    args.insert(args.end(), {name + ".img", name + ".td0"});
-    ASSERT_EQ(RunSarnik(folder, args).status, 0);
-    const ProgramResult back = RunProgram("pelvor", {{name + ".td0", name + ".back"}, std::nullopt, folder.path(), {}});
-    ASSERT_EQ(back.status, 0) << back.out << back.err;
-    EXPECT_TRUE(ReadFile(folder / (name + ".back")) == raw);
+    ExpectPelvorGivesBack(folder, g, contents[run % contents.size()]);
   }
 }
 
