@@ -25,8 +25,9 @@ struct LzwState {
   std::array<LzwEntry, LzwTableSize> table{};
   std::array<uint8_t, LzwMaxBlockBytes> block{};
   std::array<uint8_t, LzwSinkPiece> output{};
-  size_t outputLength = 0;  // bytes of `output` not yet handed to the sink
-  int32_t count = 0;        // bytes decoded
+  size_t outputLength = 0;         // bytes of `output` not yet handed to the sink
+  int32_t count = 0;               // bytes decoded
+  int32_t limit = LzwOutputLimit;  // the output ends before it would pass this many bytes
 };
 
 // Fills `buffer` from the source as far as it delivers; returns the number of bytes read.
@@ -63,7 +64,7 @@ void Flush(LzwState& state, ByteSink sink) {
 // Appends the string of `code` to the output; false when it would take the output past the limit.
 bool Emit(LzwState& state, unsigned code, ByteSink sink) {
   const uint16_t length = state.table[code].length;
-  if (length > LzwOutputLimit - state.count) return false;
+  if (length > state.limit - state.count) return false;
   if (state.outputLength + length > state.output.size()) Flush(state, sink);
   uint8_t* const string = state.output.data() + state.outputLength;
   for (size_t k = length; k-- > 0;) {
@@ -100,8 +101,11 @@ bool DecodeBlock(LzwState& state, std::span<const uint8_t> bytes, int codes, Byt
 
 }  // namespace
 
-int32_t LzwDecode(ByteSource source, ByteSink sink) {
+int32_t LzwDecode(ByteSource source, ByteSink sink) { return LzwDecodeUpTo(source, sink, LzwOutputLimit); }
+
+int32_t LzwDecodeUpTo(ByteSource source, ByteSink sink, int32_t outputLimit) {
   auto state = std::make_unique<LzwState>();
+  state->limit = std::clamp(outputLimit, int32_t{0}, LzwOutputLimit);
   for (unsigned byte = 0; byte < LzwFirstFreeEntry; ++byte) {
     state->table[byte].first = state->table[byte].last = static_cast<uint8_t>(byte);
   }

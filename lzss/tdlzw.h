@@ -30,5 +30,8 @@ inline constexpr int32_t LzwOutputLimit = INT32_MAX - 0xFFFF;
 // next free entry (or a first code above 255), a code whose bytes the source cannot deliver, or a string that would
 // take the output past LzwOutputLimit.
 int32_t LzwDecode(ByteSource source, ByteSink sink);
+// LzwDecode with another output limit in place of LzwOutputLimit (at most that), so that a test
+// reaches the limit without decoding gigabytes.
+int32_t LzwDecodeUpTo(ByteSource source, ByteSink sink, int32_t outputLimit);
 
 }  // namespace td

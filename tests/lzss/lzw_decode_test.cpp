@@ -93,7 +93,7 @@ TEST(LzwDecode, EveryTruncationGivesTheStartOfTheData) {
   }
 }
 
-// A source over one stream and a sink that only counts, for outputs too large to keep.
+// A source over one stream, and a sink that counts the bytes it is handed and their largest piece.
 struct CountingStream {
   std::span<const uint8_t> input;
   size_t position = 0;
@@ -114,23 +114,21 @@ void CountingSink(const uint8_t*, uint16_t count, uint16_t& taken) {
   taken = count;
 }
 
-TEST(LzwDecode, OutputStopsBeforeTwoGibibytesInPiecesTheSinkTakes) {
-  // Each block grows the longest strings (codes 256, 257, ... each the next free entry), then
-  // repeats the longest: about 76 MB from 32 KB, so the 29th block passes 2^31 bytes and the
-  // 30th is never read.
+TEST(LzwDecode, OutputStopsBeforeTheLimitInPiecesTheSinkTakes) {
+  // Each block grows one string (codes 256, 257, ... each the next free entry): strings of 1 to
+  // 101 bytes, 5151 bytes a block. With a limit of 12000 the third block stops after its 57th
+  // string, the next one would pass the limit, and the fourth block is never read.
   Codes codes{0};
-  for (uint16_t code = LzwFirstFreeEntry; code < LzwTableSize; ++code) codes.push_back(code);
-  codes.resize(LzwMaxBlockCodes, uint16_t{LzwTableSize - 1});
+  for (uint16_t code = LzwFirstFreeEntry; code < LzwFirstFreeEntry + 100; ++code) codes.push_back(code);
   const Bytes block = LzwBlock(codes);
   Bytes stream;
-  for (int k = 0; k < 30; ++k) stream.insert(stream.end(), block.begin(), block.end());
+  for (int k = 0; k < 4; ++k) stream.insert(stream.end(), block.begin(), block.end());
 
   counting = {stream};
-  const int32_t count = LzwDecode(CountingSource, CountingSink);
-  EXPECT_EQ(count, counting.received);
-  EXPECT_LE(count, LzwOutputLimit);
-  EXPECT_GT(count, LzwOutputLimit - LzwMaxStringLength);
-  EXPECT_EQ(counting.position, 29 * block.size());
+  const int32_t count = LzwDecodeUpTo(CountingSource, CountingSink, 12000);
+  EXPECT_EQ(count, 2 * 5151 + 57 * 58 / 2);
+  EXPECT_EQ(counting.received, count);
+  EXPECT_EQ(counting.position, 3 * block.size());
   EXPECT_LE(counting.largestPiece, LzwSinkPiece);  // what the plain buffer's growth step covers
 }
 
