@@ -10,10 +10,12 @@
 
 namespace td {
 
-ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, const SizeCheck& checkSize) {
+ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,
+                         const SizeCheck& checkSize) {
   FreeImageData(buffer);
   auto file = platform::OpenInputFile(fileName);
   if (!file) return ImageFileError;
+  file->KeepStreamUpTo(largest);
   const int64_t size = file->Size();
   if (size < 0) return ImageFileError;
   // An empty file asks for no bytes and so obtains no buffer.
@@ -37,7 +39,7 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
 
 ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags) {
   const auto imageSize = [](int64_t size) { return size > INT32_MAX ? ImageNoMemory : ImageOk; };
-  if (ImageError error = ReadWholeFile(fileName, buffer, imageSize); error != ImageOk) return error;
+  if (ImageError error = ReadWholeFile(fileName, buffer, INT32_MAX, imageSize); error != ImageOk) return error;
   return CheckImageBytes(buffer, flags);
 }
 

@@ -56,8 +56,12 @@ bool SameFile(const std::string& a, const std::string& b);
 class InputFile {
  public:
   virtual ~InputFile() = default;
+  // Bytes of an input that cannot seek past this many are counted by Size, not kept: the caller
+  // takes no more. Without it a bound of the platform's own applies.
+  virtual void KeepStreamUpTo(uint64_t bytes) { (void)bytes; }
   // The length learned by seeking to the end (and back); an input that cannot seek (a pipe) is
-  // read to its end here instead. Negative on failure.
+  // read to its end here instead, and the number is its true length also where it was too long to
+  // keep (Read then hands out nothing). Negative on failure.
   virtual int64_t Size() = 0;
   // One read into `buffer`; returns the number of bytes read.
   virtual size_t Read(std::span<uint8_t> buffer) = 0;

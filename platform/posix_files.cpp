@@ -15,12 +15,24 @@
 #include <vector>
 
 #include "Platform.h"
+#include "PosixFileCalls.h"
 
 namespace td::platform {
+
+PosixFileCalls fileCalls = {
+    [](const char* name, int flags, mode_t mode) { return ::open(name, flags, mode); },
+    ::mkostemp,
+    ::write,
+    ::fsync,
+    ::close,
+    ::linkat,
+    ::rename,
+};
+
 namespace {
 
-// Stream inputs (pipes) are read whole up to one byte past this, which no caller accepts.
-constexpr size_t MaxStreamBytes = size_t{INT32_MAX} + 1;
+// Stream inputs (pipes) are kept whole up to this many bytes unless a caller asks for fewer.
+constexpr uint64_t MaxStreamBytes = uint64_t{INT32_MAX} + 1;
 
 class PosixInputFile final : public InputFile {
  public:
@@ -28,6 +40,8 @@ class PosixInputFile final : public InputFile {
   ~PosixInputFile() override { close(fd_); }
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+  void KeepStreamUpTo(uint64_t bytes) override { keepAtMost_ = std::min(bytes, MaxStreamBytes); }
 
   int64_t Size() override {
     off_t end = lseek(fd_, 0, SEEK_END);
@@ -38,12 +52,19 @@ class PosixInputFile final : public InputFile {
     stream_.clear();
     for (;;) {
       const size_t done = stream_.size();
-      stream_.resize(done + 65536);
+      stream_.resize(done + static_cast<size_t>(std::min<uint64_t>(65536, keepAtMost_ + 1 - done)));
       const size_t got = ReadFd({stream_.data() + done, stream_.size() - done});
       stream_.resize(done + got);
-      if (got == 0 || stream_.size() >= MaxStreamBytes) break;
+      if (got == 0) return static_cast<int64_t>(stream_.size());
+      if (stream_.size() > keepAtMost_) break;
     }
-    return static_cast<int64_t>(stream_.size());
+    // More than any caller takes: the rest is only counted, so that the true length is known.
+    const auto kept = static_cast<int64_t>(stream_.size());
+    std::vector<uint8_t>().swap(stream_);
+    std::vector<uint8_t> scratch(65536);
+    int64_t counted = 0;
+    while (const size_t got = ReadFd(scratch)) counted += static_cast<int64_t>(got);
+    return kept + counted;
   }
 
   size_t Read(std::span<uint8_t> buffer) override {
@@ -66,6 +87,7 @@ class PosixInputFile final : public InputFile {
   }
 
   int fd_;
+  uint64_t keepAtMost_ = MaxStreamBytes;
   bool streamed_ = false;
   std::vector<uint8_t> stream_;
 };
@@ -119,7 +141,7 @@ class SignalsHeld {
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t put = fileCalls.write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     done += static_cast<size_t>(put);
@@ -133,14 +155,32 @@ bool KeepOwnerAndGroup(int fd, const struct stat& existing) {
   return fchown(fd, existing.st_uid, existing.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
 }
 
+// The folder part of a name, with its final '/'; empty for a name in the current folder.
+std::string FolderOf(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// Flushes a folder's entries (a rename into it) to the disk. Not every file system can, and the
+// file itself is already safe, so a refusal changes nothing.
+void SyncFolder(const std::string& folder) {
+  const int fd = fileCalls.open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  fileCalls.fsync(fd);
+  fileCalls.close(fd);
+}
+
 // An output file. A regular file is written to a temporary file beside it and renamed over it
 // when complete; a device or a FIFO, which a rename would replace by a plain file, is written in
-// place (no temporary name).
+// place. Where the system can, the temporary file has no name until it is complete (Linux
+// O_TMPFILE), so that not even a kill or a crash can leave it behind; elsewhere it is a named file
+// that the destructor and the ending signals remove. Its data is flushed to the disk before the
+// rename, and the folder after it, so that a power cut leaves the old file or the new one.
 class PosixOutputFile final : public OutputFile {
  public:
-  explicit PosixOutputFile(std::string target) : target_(std::move(target)) {}
+  explicit PosixOutputFile(std::string target) : target_(std::move(target)), folder_(FolderOf(target_)) {}
   ~PosixOutputFile() override {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) fileCalls.close(fd_);
     if (!tempName_.empty()) {
       SignalsHeld held;
       unlink(tempName_.c_str());
@@ -152,23 +192,84 @@ class PosixOutputFile final : public OutputFile {
 
   // Opens the target itself, through the name as given, so that links such as /dev/stdout work.
   bool OpenInPlace() {
-    fd_ = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    inPlace_ = true;
+    fd_ = fileCalls.open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
     return fd_ >= 0;
   }
 
-  // Creates the temporary file with the permission bits, owner and group of the file it replaces.
+  // Creates the temporary file, which takes the permission bits, owner and group of the file it
+  // replaces (of a new file: those the umask leaves) when complete.
   bool OpenTemporary(const struct stat* existing) {
     InstallSignalCleanup();
-    const size_t slash = target_.find_last_of('/');
-    std::string name = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + ".tdtmp-XXXXXX";
+    if (existing) existing_ = *existing;
+    return OpenUnnamed() || OpenNamed();
+  }
+
+  bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAll(fd_, bytes); }
+
+  bool Commit() override {
+    if (fd_ < 0) return false;
+    const bool flushed = ok_ && (inPlace_ || TakeAttributes()) && Flushed();
+    if (inPlace_ || !flushed) return Close() && flushed;
     SignalsHeld held;
-    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    const bool named = !unnamed_ || LinkUnnamed();
+    if (!Close() || !named || fileCalls.rename(tempName_.c_str(), target_.c_str()) != 0) return false;
+    tempName_.clear();
+    pendingTemp = nullptr;
+    SyncFolder(folder_);
+    return true;
+  }
+
+ private:
+  // A file without a name in the target's folder, and a way to name it later.
+  bool OpenUnnamed() {
+#ifdef O_TMPFILE
+    fd_ = fileCalls.open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0) return false;
+    if (access(FdPath().c_str(), F_OK) == 0) return unnamed_ = true;
+    // Without /proc a process that may not link a file by its descriptor could not name it.
+    fileCalls.close(fd_);
+    fd_ = -1;
+#endif
+    return false;
+  }
+
+  bool OpenNamed() {
+    std::string name = folder_ + ".tdtmp-XXXXXX";
+    SignalsHeld held;
+    fd_ = fileCalls.mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) return false;
     tempName_ = std::move(name);
     pendingTemp = tempName_.c_str();
-    if (existing) {
-      KeepOwnerAndGroup(fd_, *existing);
-      fchmod(fd_, existing->st_mode & 07777);
+    return true;
+  }
+
+  std::string FdPath() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+  // Gives the unnamed file a free temporary name beside the target; called with the ending
+  // signals held, so that the name is recorded for them before one can arrive.
+  bool LinkUnnamed() {
+    const std::string prefix = folder_ + ".tdtmp-" + std::to_string(getpid()) + "-";
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      std::string name = prefix + std::to_string(attempt);
+      const bool linked = fileCalls.linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+                          fileCalls.linkat(AT_FDCWD, FdPath().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      if (linked) {
+        tempName_ = std::move(name);
+        pendingTemp = tempName_.c_str();
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  // The replaced file's permission bits, owner and group, set once the data is written (a write
+  // by another user than root would clear the setuid and setgid bits again).
+  bool TakeAttributes() {
+    if (existing_) {
+      KeepOwnerAndGroup(fd_, *existing_);
+      fchmod(fd_, existing_->st_mode & 07777);
     } else {
       const mode_t mask = umask(0);
       umask(mask);
@@ -177,25 +278,23 @@ class PosixOutputFile final : public OutputFile {
     return true;
   }
 
-  bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAll(fd_, bytes); }
-  bool Commit() override {
-    if (fd_ < 0) return false;
-    const int closed = close(fd_);
+  // The data on the disk. A FIFO or a terminal written in place has nothing to flush.
+  bool Flushed() { return fileCalls.fsync(fd_) == 0 || (inPlace_ && errno == EINVAL); }
+
+  bool Close() {
+    const int closed = fileCalls.close(fd_);
     fd_ = -1;
-    if (!ok_ || closed != 0) return false;
-    if (tempName_.empty()) return true;
-    SignalsHeld held;
-    if (rename(tempName_.c_str(), target_.c_str()) != 0) return false;
-    tempName_.clear();
-    pendingTemp = nullptr;
-    return true;
+    return closed == 0;
   }
 
- private:
   std::string target_;
-  std::string tempName_;
+  std::string folder_;
+  std::string tempName_;  // the temporary file's name while it has one
+  std::optional<struct stat> existing_;
   int fd_ = -1;
   bool ok_ = true;
+  bool inPlace_ = false;
+  bool unnamed_ = false;
 };
 
 // The file a name ends at once its symbolic links are followed; a dangling link names the file

@@ -1,6 +1,7 @@
 // The second half of a sarnik run: the report, the raw file, the size check and saving the image.
 #include "Conversion.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -78,7 +79,9 @@ int RunConversion(const ConversionState& state) {
     return size == requiredSize ? ImageOk : ImageBadSignature;
   };
   std::vector<uint8_t> raw;
-  switch (ReadWholeFile(state.InputFileName, raw, geometrySize)) {
+  // A pipe is measured by reading it, and no more of it is kept than the geometry takes.
+  const auto largest = static_cast<uint64_t>(std::max<int64_t>(requiredSize, 0));
+  switch (ReadWholeFile(state.InputFileName, raw, largest, geometrySize)) {
     case ImageOk: break;
     case ImageBadSignature: return ReportSizeMismatch(measured, requiredSize);
     case ImageNoMemory: return ShowUsageOrError({text::NoMemory, {}});

@@ -58,7 +58,7 @@ TEST_F(ImageFileTest, ReadWholeFileAsksTheSizeCheckBeforeReading) {
       checked = size;
       return c.verdict;
     };
-    EXPECT_EQ(ReadWholeFile(name, buffer, check), c.error);
+    EXPECT_EQ(ReadWholeFile(name, buffer, 100, check), c.error);
     EXPECT_EQ(checked, c.checked);
     EXPECT_EQ(buffer, c.error == ImageOk ? bytes : Bytes{});
   }
