@@ -15,6 +15,7 @@
 #include "ConsoleText.h"
 #include "DosCodePage.h"
 #include "Platform.h"
+#include "PosixConsole.h"
 
 namespace td::platform {
 namespace {
@@ -29,7 +30,14 @@ const std::string& ConsoleCharset() {
   return charset;
 }
 
-// Converts UTF-8 to `charset`, writing '?' for each character the set cannot show.
+std::string FormatTm(const char* format, const std::tm& tm) {
+  char buffer[128];
+  size_t length = std::strftime(buffer, sizeof buffer, format, &tm);
+  return std::string(buffer, length);
+}
+
+}  // namespace
+
 std::string ConvertFromUtf8(std::string_view text, const std::string& charset) {
   iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
@@ -56,18 +64,12 @@ std::string ConvertFromUtf8(std::string_view text, const std::string& charset) {
   return out;
 }
 
-std::string FormatTm(const char* format, const std::tm& tm) {
-  char buffer[128];
-  size_t length = std::strftime(buffer, sizeof buffer, format, &tm);
-  return std::string(buffer, length);
-}
-
-}  // namespace
-
 void InitProcess() {
   std::setlocale(LC_ALL, "");
-  // A closed pipe on standard output must be a failed write (reported), not a silent kill.
+  // A closed pipe on standard output, or a file grown to the file-size limit (ulimit -f), must be a
+  // failed write (reported, the temporary file removed), not a silent kill.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {

@@ -13,6 +13,8 @@
 constexpr bool OnWindows = true;
 #else
 #include <iconv.h>
+
+#include "PosixConsole.h"
 constexpr bool OnWindows = false;
 #endif
 
@@ -90,6 +92,10 @@ TEST(ReplaceC1Controls, OnlyC1ControlsBecomeQuestionMarks) {
       {"\xED\xA0\x80", "\xED\xA0?"},                // nor is a surrogate
       {"\xF4\x90\x80\x80", "\xF4???"},              // nor a code point past U+10FFFF
       {"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},  // U+1F600, U+10FFFF
+      {"\xC0\x9B" "2J", "\xC0?2J"},                  // C0 and C1 lead only overlong forms
+      {"\xC1\x9B" "2J", "\xC1?2J"},
+      {"\xF5\x9B\x80\x80", "\xF5???"},              // F5 to F7 would lead past U+10FFFF
+      {"\xF7\x80\x80\x9B", "\xF7???"},
   };
   // clang-format on
   for (const auto& [text, shown] : cases) {
@@ -156,6 +162,32 @@ TEST(Cp866, UpperHalfMatchesTheSystemConverter) {
     EXPECT_EQ(ours, std::string(out, outPtr)) << "byte " << byte;
   }
   iconv_close(cd);
+}
+
+// A console of another character set gets the texts converted; what the set cannot show, and what
+// is no UTF-8 character, becomes one '?' (a character's continuation bytes included).
+TEST(ConvertFromUtf8, ToAnEightBitSetWithQuestionMarksForWhatItLacks) {
+  // clang-format off
+  const struct {
+    std::string text, charset, shown;
+  } cases[] = {
+      {"Привет, мир!", "KOI8-R", "\xF0\xD2\xC9\xD7\xC5\xD4, \xCD\xC9\xD2!"},
+      {"Привет, мир!", "CP1251", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!"},
+      {"№1", "KOI8-R", "?1"},                      // three bytes, one character the set lacks
+      {"№1", "CP1251", "\xB9" "1"},
+      {"a\xF0\x9F\x98\x80z", "CP1251", "a?z"},      // four bytes
+      {"ЁЖ\xC2\xA9", "KOI8-R", "\xB3\xF6\xBF"},       // the sign U+00A9 is in KOI8-R
+      {"a\xFF\x80\x80z", "KOI8-R", "a?z"},           // no lead byte: one '?' for the sequence
+      {"a\xD0", "KOI8-R", "a?"},                     // a character cut short at the end
+      {"\xC3(x", "KOI8-R", "?(x"},                    // a lead byte without its continuation
+      {std::string(300, 'x') + "Ж", "KOI8-R", std::string(300, 'x') + "\xF6"},  // beyond one buffer
+      {"Ж", "NO-SUCH-CHARSET", "Ж"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charset + ": " + c.text);
+    EXPECT_EQ(ConvertFromUtf8(c.text, c.charset), c.shown);
+  }
 }
 #endif
 
