@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "ImageBuilder.h"
 #include "PelvorRun.h"
@@ -161,17 +166,34 @@ TEST(PelvorRun, AnImageWithoutCountableSectorsGivesAnEmptyFile) {
 }
 
 #ifndef _WIN32
-// A failed write to standard output ends the run with the fatal report, before anything is saved.
+// A failed write to standard output ends the run with the fatal report, before anything is saved:
+// a full device, and a pipe whose reader has gone (reported, not a silent end by SIGPIPE).
 TEST(PelvorRun, AFailedWriteToStandardOutputIsFatal) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TempDir dir;
-  WriteFile(dir / "disk.td0", OneSectorImage());
-  ProgramResult result =
-      RunProgram("pelvor", {.arguments = {"disk.td0"}, .workDir = dir.path(), .outputTo = "/dev/full"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, Expected("Exception EInOutError in module " + ProgramFileName("pelvor") +
-                                 " at 00000000.\nCannot write to standard output.\n\n"));
-  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+  int closedPipe[2];
+  ASSERT_EQ(pipe(closedPipe), 0);
+  close(closedPipe[0]);
+  const struct {
+    std::string name;
+    std::filesystem::path output;
+  } cases[] = {
+      {"a full device", "/dev/full"},
+      {"a pipe without a reader", "/proc/self/fd/" + std::to_string(closedPipe[1])},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!std::filesystem::exists(c.output)) continue;  // no /dev/full or /proc here
+    if (WindowsTarget && c.name != "a full device") continue;
+    TempDir dir;
+    WriteFile(dir / "disk.td0", OneSectorImage());
+    ProgramResult result =
+        RunProgram("pelvor", {.arguments = {"disk.td0"}, .workDir = dir.path(), .outputTo = c.output});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, Expected("Exception EInOutError in module " + ProgramFileName("pelvor") +
+                                   " at 00000000.\nCannot write to standard output.\n\n"));
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+  }
+  close(closedPipe[1]);
 }
 #endif
 

@@ -6,13 +6,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <thread>
 
 #include "ImageBuilder.h"
@@ -88,6 +89,8 @@ TEST(Saving, ASymbolicLinkIsWrittenThroughAndStays) {
        "link", "sub/real"},
       {"dangling link creates its file", [](const TempDir& dir) { fs::create_symlink("sub/new", dir / "link"); },
        "link", "sub/new"},
+      {"dangling link in a folder creates its file there",
+       [](const TempDir& dir) { fs::create_symlink("new", dir / "sub" / "link"); }, "sub/link", "sub/new"},
   };
   for (const Converter& converter : Converters) {
     const Bytes output = converter.Output();
@@ -133,17 +136,19 @@ TEST(Saving, AReplacedFileKeepsItsPermissionBitsOwnerAndGroup) {
   // Only root may give files away; as another user the owner and group are the user's own anyway.
   const bool root = geteuid() == 0;
   for (const Converter& converter : Converters) {
-    for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0755}}) {
+    for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0755}, mode_t{04755}, mode_t{02750}, mode_t{01644}}) {
       SCOPED_TRACE(converter.program + " " + std::to_string(mode));
       TempDir dir;
       WriteFile(dir / "out", "old");
-      ASSERT_EQ(chmod((dir / "out").c_str(), mode), 0);
       converter.WriteInput(dir);
       if (root) {
         ASSERT_EQ(chown((dir / "out").c_str(), 4321, 4322), 0);
       }
+      // After the owner, whose change clears the setuid and setgid bits.
+      ASSERT_EQ(chmod((dir / "out").c_str(), mode), 0);
       struct stat before {};
       ASSERT_EQ(stat((dir / "out").c_str(), &before), 0);
+      ASSERT_EQ(before.st_mode & 07777, mode);
       const ProgramResult result = converter.Run(dir, "out");
       EXPECT_EQ(result.status, 0);
       struct stat after {};
@@ -157,21 +162,153 @@ TEST(Saving, AReplacedFileKeepsItsPermissionBitsOwnerAndGroup) {
   }
 }
 
-// Reads a FIFO to its end on another thread, as a consumer of the output would.
+TEST(Saving, ANewFileGetsThePermissionBitsTheUmaskLeaves) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
+  for (const Converter& converter : Converters) {
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+      SCOPED_TRACE(converter.program + " " + std::to_string(mask));
+      TempDir dir;
+      converter.WriteInput(dir);
+      const mode_t previous = umask(mask);  // inherited by the program
+      const ProgramResult result = converter.Run(dir, "out");
+      umask(previous);
+      EXPECT_EQ(result.status, 0);
+      struct stat info {};
+      ASSERT_EQ(stat((dir / "out").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    }
+  }
+}
+
+// A folder on another file system than the current one (tmpfs, where the system has it), removed
+// with its contents.
+class OtherFileSystemDir {
+ public:
+  OtherFileSystemDir() {
+    std::string pattern = "/dev/shm/td-test-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~OtherFileSystemDir() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+bool SameFileSystem(const fs::path& a, const fs::path& b) {
+  struct stat first {
+  }, second{};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+// The temporary file goes beside the target, not into the current folder, from which no rename
+// could reach another file system.
+TEST(Saving, ATargetOnAnotherFileSystemIsSaved) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
+  for (const Converter& converter : Converters) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(converter.program + (existing ? " over a file" : " into a new file"));
+      TempDir dir;
+      OtherFileSystemDir other;
+      if (other.path().empty() || SameFileSystem(dir.path(), other.path())) GTEST_SKIP() << "no second file system";
+      converter.WriteInput(dir);
+      if (existing) WriteFile(other.path() / "out", "old");
+      const ProgramResult result = converter.Run(dir, (other.path() / "out").string());
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(ReadFile(other.path() / "out"), converter.Output());
+      EXPECT_EQ(ListDir(other.path()), std::vector<std::string>{"out"});
+    }
+  }
+}
+
+// Sets the file-size limit (ulimit -f) that the programs started meanwhile inherit.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+};
+
+// A save that reaches the file-size limit fails as a full disk does: the message, status 1, and
+// nothing left of the temporary file.
+TEST(Saving, TheFileSizeLimitFailsTheSaveAndLeavesNothing) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
+  const Geometry disk{2, 40, 9, 2};  // 368,640 bytes of sectors, stored as they are by both programs
+  const SectorFill noise = [](int c, int h, int s, int i) {
+    return static_cast<uint8_t>((static_cast<uint32_t>(((c * 2 + h) * 64 + s) * 1024 + i) * 2654435761u) >> 24);
+  };
+  for (const Converter& converter : Converters) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(converter.program + (existing ? " over a file" : " into a new file"));
+      TempDir dir;
+      if (converter.program == "pelvor") WriteFile(dir / "disk.td0", MakePlainImage(disk, noise));
+      else WriteFile(dir / "disk.img", MakeRawImage(disk, noise));
+      if (existing) WriteFile(dir / "out", "old");
+      const auto before = ListDir(dir.path());
+      ProgramResult result;
+      {
+        FileSizeLimit limit(100 * 1024);
+        result = converter.program == "pelvor"
+                     ? RunProgram("pelvor", {{"disk.td0", "out"}, "y\n", dir.path(), {}})
+                     : RunProgram("sarnik",
+                                  {{"-t=1", "-h=2", "-c=40", "-n=9", "-s=512", "disk.img", "out"}, {}, dir.path(), {}});
+      }
+      EXPECT_EQ(Tail(result.out, Expected(converter.failure).size()), Expected(converter.failure));
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(ListDir(dir.path()), before);
+      if (existing) {
+        EXPECT_EQ(ReadText(dir / "out"), "old");
+      }
+    }
+  }
+}
+
+// How long a test's end of a FIFO waits for the program before it gives up, so that a program
+// that never opens the FIFO fails the test instead of hanging it.
+constexpr int FifoPatienceMs = 5000;
+
+// Reads a FIFO to its end on another thread, as a consumer of the output would; gives up after
+// FifoPatienceMs without a writer or a byte.
 class FifoReader {
  public:
   explicit FifoReader(fs::path fifo)
       : thread_([this, fifo] {
-          std::ifstream in(fifo, std::ios::binary);
-          data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+          const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          if (fd < 0) return;
+          pollfd ready{fd, POLLIN, 0};
+          uint8_t buffer[65536];
+          // Until a writer comes, poll waits; once it has gone, the read ends.
+          while (poll(&ready, 1, FifoPatienceMs) == 1) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EAGAIN) continue;
+            if (got <= 0) break;
+            data_.insert(data_.end(), buffer, buffer + got);
+          }
+          close(fd);
         }) {}
+  ~FifoReader() {
+    if (thread_.joinable()) thread_.join();
+  }
   Bytes Finish() {
     thread_.join();
-    return Bytes(data_.begin(), data_.end());
+    return data_;
   }
 
  private:
-  std::string data_;
+  Bytes data_;
   std::thread thread_;
 };
 
@@ -193,13 +330,30 @@ TEST(Saving, AFifoIsWrittenInPlace) {
   }
 }
 
-// Feeds bytes into a FIFO on another thread, as a pipe or a process substitution does.
+// Feeds bytes into a FIFO on another thread, as a pipe or a process substitution does; gives up
+// after FifoPatienceMs without a reader.
 class FifoWriter {
  public:
   FifoWriter(fs::path fifo, Bytes bytes)
       : thread_([fifo, bytes = std::move(bytes)] {
-          std::ofstream out(fifo, std::ios::binary);
-          out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+          // A reader that goes away makes the write fail here, not end the test.
+          sigset_t pipeSignal;
+          sigemptyset(&pipeSignal);
+          sigaddset(&pipeSignal, SIGPIPE);
+          pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+          int fd = -1;
+          for (int waited = 0; fd < 0 && waited < FifoPatienceMs; ++waited) {
+            fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          if (fd < 0) return;
+          fcntl(fd, F_SETFL, 0);
+          for (size_t done = 0; done < bytes.size();) {
+            const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+            if (put <= 0) break;
+            done += static_cast<size_t>(put);
+          }
+          close(fd);
         }) {}
   ~FifoWriter() { thread_.join(); }
 
@@ -246,29 +400,67 @@ Bytes LargeImage() {
   return image.end().build();
 }
 
-// The run ends by the signal itself, which a shell shows as status 128 + its number.
-TEST(Saving, ASignalDuringTheSaveRemovesTheTemporaryFileAndEndsTheRun) {
+// Waits up to 20 seconds for a file of the watched folder other than `known` to be created or
+// opened: a temporary file, named or not (an unnamed one shows as "#" and its number).
+bool OtherFileOpened(int watch, const std::vector<std::string>& known) {
+  alignas(inotify_event) char buffer[4096];
+  pollfd events{watch, POLLIN, 0};
+  while (poll(&events, 1, 20000) == 1) {
+    const ssize_t length = read(watch, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && std::find(known.begin(), known.end(), std::string(event->name)) == known.end()) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return false;
+}
+
+// Sends `signalNumber` to pelvor as it begins to write the large image over "disk.dsk" (the
+// moment its temporary file is opened), and waits for the run to end.
+ProgramResult SignalDuringTheSave(const TempDir& dir, int signalNumber) {
+  WriteFile(dir / "disk.td0", LargeImage());
+  WriteFile(dir / "disk.dsk", "old");
+  const int watch = inotify_init1(IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE | IN_OPEN), 0);
+  StartedProgram pelvor("pelvor", {{"disk.td0"}, "y\n", dir.path(), {}});
+  const bool seen = OtherFileOpened(watch, {"disk.td0", "disk.dsk"});
+  kill(pelvor.pid(), signalNumber);
+  close(watch);
+  ProgramResult result = pelvor.Wait();
+  EXPECT_TRUE(seen) << result.out;
+  return result;
+}
+
+// The run ends by the signal itself, which a shell shows as status 128 + its number. Not even a
+// kill, which no program can catch, leaves a temporary file.
+TEST(Saving, ASignalDuringTheSaveLeavesNoTemporaryFileAndEndsTheRun) {
   if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(signalNumber);
     TempDir dir;
-    WriteFile(dir / "disk.td0", LargeImage());
-    WriteFile(dir / "disk.dsk", "old");
-    // The temporary file's creation is the moment to interrupt.
-    const int watch = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
-    StartedProgram pelvor("pelvor", {{"disk.td0"}, "y\n", dir.path(), {}});
-    pollfd created{watch, POLLIN, 0};
-    const bool seen = poll(&created, 1, 20000) == 1;
-    kill(pelvor.pid(), signalNumber);
-    close(watch);
-    const ProgramResult result = pelvor.Wait();
-    ASSERT_TRUE(seen) << result.out;
+    const ProgramResult result = SignalDuringTheSave(dir, signalNumber);
     EXPECT_EQ(result.signal, signalNumber);
     EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.dsk", "disk.td0"}));
     EXPECT_EQ(ReadFile(dir / "disk.dsk"), Bytes({'o', 'l', 'd'}));
   }
+}
+
+// A signal the caller ignores (nohup) stays ignored: the save goes on to its end.
+TEST(Saving, ASignalTheCallerIgnoresLeavesTheSaveAlone) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
+  TempDir dir;
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &previous);  // inherited by the program
+  const ProgramResult result = SignalDuringTheSave(dir, SIGHUP);
+  sigaction(SIGHUP, &previous, nullptr);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.dsk", "disk.td0"}));
+  EXPECT_EQ(fs::file_size(dir / "disk.dsk"), 18u * 16384 * 80 * 2);
 }
 
 }  // namespace
