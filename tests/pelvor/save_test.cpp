@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "Fifos.h"
 #include "ImageBuilder.h"
 #include "PelvorRun.h"
 #include "SarnikTexts.h"
@@ -276,42 +276,6 @@ TEST(Saving, TheFileSizeLimitFailsTheSaveAndLeavesNothing) {
   }
 }
 
-// How long a test's end of a FIFO waits for the program before it gives up, so that a program
-// that never opens the FIFO fails the test instead of hanging it.
-constexpr int FifoPatienceMs = 5000;
-
-// Reads a FIFO to its end on another thread, as a consumer of the output would; gives up after
-// FifoPatienceMs without a writer or a byte.
-class FifoReader {
- public:
-  explicit FifoReader(fs::path fifo)
-      : thread_([this, fifo] {
-          const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-          if (fd < 0) return;
-          pollfd ready{fd, POLLIN, 0};
-          uint8_t buffer[65536];
-          // Until a writer comes, poll waits; once it has gone, the read ends.
-          while (poll(&ready, 1, FifoPatienceMs) == 1) {
-            const ssize_t got = read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EAGAIN) continue;
-            if (got <= 0) break;
-            data_.insert(data_.end(), buffer, buffer + got);
-          }
-          close(fd);
-        }) {}
-  ~FifoReader() {
-    if (thread_.joinable()) thread_.join();
-  }
-  Bytes Finish() {
-    thread_.join();
-    return data_;
-  }
-
- private:
-  Bytes data_;
-  std::thread thread_;
-};
-
 TEST(Saving, AFifoIsWrittenInPlace) {
   if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";
   for (const Converter& converter : Converters) {
@@ -329,37 +293,6 @@ TEST(Saving, AFifoIsWrittenInPlace) {
     EXPECT_EQ(names.size(), 2u);  // the input and the FIFO, nothing temporary
   }
 }
-
-// Feeds bytes into a FIFO on another thread, as a pipe or a process substitution does; gives up
-// after FifoPatienceMs without a reader.
-class FifoWriter {
- public:
-  FifoWriter(fs::path fifo, Bytes bytes)
-      : thread_([fifo, bytes = std::move(bytes)] {
-          // A reader that goes away makes the write fail here, not end the test.
-          sigset_t pipeSignal;
-          sigemptyset(&pipeSignal);
-          sigaddset(&pipeSignal, SIGPIPE);
-          pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-          int fd = -1;
-          for (int waited = 0; fd < 0 && waited < FifoPatienceMs; ++waited) {
-            fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-          if (fd < 0) return;
-          fcntl(fd, F_SETFL, 0);
-          for (size_t done = 0; done < bytes.size();) {
-            const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-            if (put <= 0) break;
-            done += static_cast<size_t>(put);
-          }
-          close(fd);
-        }) {}
-  ~FifoWriter() { thread_.join(); }
-
- private:
-  std::thread thread_;
-};
 
 TEST(Reading, AnInputThatCannotSeekIsReadToItsEnd) {
   if (WindowsTarget) GTEST_SKIP() << "POSIX files and signals";

@@ -76,12 +76,11 @@ const FailureCase Cases[] = {
     {"the close fails",
      [](PosixFileCalls& calls) { calls.close = [](int fd) { return IsFolder(fd) ? System.close(fd) : Fail(EIO); }; },
      false},
-    {"naming the file fails", [](PosixFileCalls& calls) { calls.linkat = [](int, const char*, int, const char*, int) {
-                                return Fail(ENOSPC);
-                              }; },
+    {"naming the file fails",
+     [](PosixFileCalls& calls) { calls.linkat = [](int, const char*, int, const char*, int) { return Fail(ENOSPC); }; },
      false, true},
-    {"the rename fails", [](PosixFileCalls& calls) { calls.rename = [](const char*, const char*) { return Fail(EXDEV); }; },
-     false},
+    {"the rename fails",
+     [](PosixFileCalls& calls) { calls.rename = [](const char*, const char*) { return Fail(EXDEV); }; }, false},
     {"the folder cannot be flushed: the file is already safe",
      [](PosixFileCalls& calls) { calls.fsync = [](int fd) { return IsFolder(fd) ? Fail(EINVAL) : System.fsync(fd); }; },
      true},
@@ -113,7 +112,8 @@ TEST_F(SavingFailures, AFailedStepLeavesNoTemporaryFileAndTheTargetUntouched) {
           EXPECT_EQ(written && file->Commit(), c.saved);
         }
         fileCalls = System;
-        EXPECT_EQ(ListDir(dir.path()), existing || c.saved ? std::vector<std::string>{"out.dsk"} : std::vector<std::string>{});
+        EXPECT_EQ(ListDir(dir.path()),
+                  existing || c.saved ? std::vector<std::string>{"out.dsk"} : std::vector<std::string>{});
         const Bytes old{'o', 'l', 'd'};
         if (c.saved || existing) {
           EXPECT_EQ(ReadFile(target), c.saved ? data : old);

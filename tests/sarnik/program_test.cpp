@@ -1,7 +1,15 @@
 // sarnik run as a user runs it: the usage text, the messages, the fatal report and exit statuses.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "SarnikRun.h"
+
+#ifndef _WIN32
+#include "Fifos.h"
+#endif
 
 namespace td::test {
 namespace {
@@ -152,6 +160,22 @@ TEST(SarnikProgram, AWrongSizeIsFoundWithoutReadingTheFile) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"huge.img"});
 }
+
+#ifndef _WIN32
+// A pipe is measured by reading it to its end; the size shown is all it held, also past what a
+// program could keep in memory, and is known without keeping it.
+TEST(SarnikProgram, APipeOfMoreThanTwoGibibytesShowsItsTrueSize) {
+  if (WindowsTarget) GTEST_SKIP() << "POSIX pipes";
+  TempDir folder;
+  ASSERT_EQ(mkfifo((folder / "in").c_str(), 0600), 0);
+  FifoWriter writer(folder / "in", (uint64_t{2} << 30) + 1, 0);
+  const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=9", "in", "out.td0"});
+  EXPECT_EQ(result.out, Expected(Report({"1", "1", "9", "128", "250", DefaultDrive, "in", "out.td0"}) +
+                                 SizeMismatch("2147483649", "1152")));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"in"});
+}
+#endif
 
 }  // namespace
 }  // namespace td::test
