@@ -24,6 +24,7 @@ class ByteReader {
   explicit ByteReader(std::span<const uint8_t> data, size_t position = 0)
       : data_(data), position_(position < data.size() ? position : data.size()) {}
 
+  size_t position() const { return position_; }
   size_t remaining() const { return data_.size() - position_; }
   bool atEnd() const { return position_ >= data_.size(); }
 

@@ -1,166 +1,126 @@
-// Walking the records of a plain image: the geometry pass and the placement pass.
+// The two passes over a plain image's records: the geometry pass fills ImageInfo, the placement
+// pass decodes every sector into its slot of the raw image and counts what does not fit.
 #include <algorithm>
 #include <cstring>
 
-#include "ByteIo.h"
-#include "ImageSteps.h"
+#include "RecordWalk.h"
 
 namespace td {
 namespace {
 
-constexpr size_t MaxSectorSize = SectorSize(NoDataSizeCode - 1);
-
-bool HasDataBlock(const SectorHeader& sector) {
-  return (sector.flags & NoDataMask) == 0 && sector.sizeCode < NoDataSizeCode;
-}
-
-// Reads the image header and, when present, the comment block into `info`.
-ImageError ScanHeader(ByteReader& reader, ImageInfo& info, unsigned flags) {
-  auto headerBytes = reader.take(ImageHeaderSize);
-  if (!headerBytes) return ImageBadSignature;
-  const ImageHeader header = ParseImageHeader(headerBytes->first<ImageHeaderSize>());
-  if (header.signature != PlainSignature) {
-    return header.signature == PackedSignature ? ImagePacked : ImageBadSignature;
+// Where a sector's data lands (PlaceOf), inline for the placement pass's loop.
+inline SectorPlace Place(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector) {
+  if (!sector.hasData) return {};
+  const uint8_t number = sector.header.sectorNumber;
+  if (number == 0 || !sector.Numbered(track)) return {std::nullopt, 0, SectorLoss::NumberedOutside};
+  // Only a slot of the counted geometry receives the sector.
+  if (track.cylinder >= info.cylinders || track.head >= info.heads || number > info.sectors) {
+    return {std::nullopt, 0, SectorLoss::OutsideGeometry};
   }
-  if ((flags & LoadCheckCrc) && HeaderCrc(header) != header.crc) return ImageBadCrc;
-  if ((header.stepping & StepComment) == 0) return ImageOk;
-
-  auto commentBytes = reader.take(CommentHeaderSize);
-  if (!commentBytes) return ImageBadSignature;
-  const CommentHeader comment = ParseCommentHeader(commentBytes->first<CommentHeaderSize>());
-  auto text = reader.take(comment.length);
-  if (!text) return ImageBadSignature;
-  const size_t kept = std::min<size_t>(comment.length, MaxCommentBytes);
-  std::copy_n(text->begin(), kept, info.comment.begin());
-  info.year = static_cast<uint16_t>(comment.year + 1900);
-  info.month = static_cast<uint8_t>(comment.month + 1);
-  info.day = comment.day;
-  info.hour = comment.hour;
-  info.minute = comment.minute;
-  info.second = comment.second;
-  info.commentLength = comment.length;
-  return ImageOk;
+  const uint64_t slot =
+      ((uint64_t{track.cylinder} * info.heads + track.head) * info.sectors + (number - 1u)) * info.sectorSize;
+  if (slot >= info.imageSize) return {std::nullopt, 0, SectorLoss::OutsideGeometry};
+  const size_t size = SectorSize(sector.header.sizeCode);
+  const size_t count = std::min({size, size_t{info.sectorSize}, static_cast<size_t>(info.imageSize - slot)});
+  return {static_cast<size_t>(slot), count, size == info.sectorSize ? SectorLoss::None : SectorLoss::OtherSize};
 }
 
-// State of one pass over the tracks.
-struct Pass {
-  ImageInfo& info;
-  std::optional<std::span<uint8_t>> raw;
-  unsigned flags;
-  std::vector<uint8_t> work;  // one decoded sector, placement pass only
+// Takes the comment into `info`: its length and date, and the first MaxCommentBytes of its text.
+void KeepComment(ImageInfo& info, const CommentHeader* comment, std::span<const uint8_t> text) {
+  if (comment == nullptr) return;
+  const size_t kept = std::min<size_t>(text.size(), MaxCommentBytes);
+  std::copy_n(text.begin(), kept, info.comment.begin());
+  info.year = static_cast<uint16_t>(comment->year + 1900);
+  info.month = static_cast<uint8_t>(comment->month + 1);
+  info.day = comment->day;
+  info.hour = comment->hour;
+  info.minute = comment->minute;
+  info.second = comment->second;
+  info.commentLength = comment->length;
+}
+
+// The disk's geometry: heads and cylinders from the tracks read to their end, the sector count
+// from the highest number within its track's count, the size from the last sector with data.
+class GeometryPass final : public RecordVisitor {
+ public:
+  explicit GeometryPass(ImageInfo& info) : info_(info) {}
+
+  void Header(const ImageHeader&, const CommentHeader* comment, std::span<const uint8_t> text) override {
+    KeepComment(info_, comment, text);
+  }
+  void Sector(const TrackRecord& track, const SectorRecord& sector, std::span<const uint8_t>) override {
+    if (!sector.hasData) return;
+    info_.sectorSize = static_cast<uint16_t>(SectorSize(sector.header.sizeCode));
+    if (sector.Numbered(track.header)) info_.sectors = std::max(info_.sectors, sector.header.sectorNumber);
+  }
+  void TrackEnd(const TrackRecord& track) override {
+    info_.cylinders = std::max<uint8_t>(info_.cylinders, track.header.cylinder + 1);
+    info_.heads = std::max<uint8_t>(info_.heads, track.header.head + 1);
+  }
+  void End(bool endMark) override { info_.endRecordSeen = endMark; }
+
+ private:
+  ImageInfo& info_;
 };
 
-// A sector the disk really had: TeleDisk's own dummy sectors carry data but no ID field.
-bool HasIdField(const SectorHeader& sector) { return (sector.flags & NoIdFieldFlag) == 0; }
+// Copies each numbered sector's data into its slot and counts, by reason, the real sectors that
+// do not land there as they are.
+class PlacementPass final : public RecordVisitor {
+ public:
+  PlacementPass(ImageInfo& info, std::span<uint8_t> raw) : info_(info), raw_(raw) {}
 
-// Decodes one sector's block, checks its CRC and copies it into its slot of the raw image.
-// A real sector without a slot, or placed with another size, is counted.
-ImageError PlaceSector(Pass& pass, const TrackHeader& track, const SectorHeader& sector,
-                       std::span<const uint8_t> block) {
-  ImageInfo& info = pass.info;
-  const size_t size = SectorSize(sector.sizeCode);
-  std::span<uint8_t> work(pass.work.data(), size);
-  std::fill(work.begin(), work.end(), uint8_t{0});
-  if (ImageError error = DecodeSectorBlock(block, work); error != ImageOk) return error;
-  if ((pass.flags & LoadCheckCrc) && SectorCrc(work) != sector.crc) return ImageBadCrc;
-
-  // Only a slot of the counted geometry receives the sector.
-  const bool real = HasIdField(sector);
-  const bool inGeometry = sector.sectorNumber != 0 && track.cylinder < info.cylinders && track.head < info.heads &&
-                          sector.sectorNumber <= info.sectors;
-  const uint64_t slot =
-      inGeometry ? ((uint64_t{track.cylinder} * info.heads + track.head) * info.sectors + (sector.sectorNumber - 1u)) *
-                       info.sectorSize
-                 : 0;
-  std::span<uint8_t> raw = *pass.raw;
-  if (!inGeometry || slot >= raw.size()) {
-    if (real) ++info.unplacedSectors;
-    return ImageOk;
+  void Header(const ImageHeader&, const CommentHeader* comment, std::span<const uint8_t> text) override {
+    KeepComment(info_, comment, text);
   }
-  if (real && size != info.sectorSize) ++info.resizedSectors;
-  const size_t count = std::min({size, size_t{info.sectorSize}, raw.size() - size_t(slot)});
-  std::memcpy(raw.data() + slot, work.data(), count);
-  return ImageOk;
-}
+  // Only a numbered sector can land in a slot; its block is decoded and checked first.
+  bool WantsData(const TrackRecord& track, const SectorRecord& sector) override {
+    return sector.Numbered(track.header);
+  }
+  void Sector(const TrackRecord& track, const SectorRecord& sector, std::span<const uint8_t> data) override {
+    if (!sector.hasData) return;
+    const SectorPlace place = Place(info_, track.header, sector);
+    if (place.offset && *place.offset + place.count <= raw_.size()) {
+      std::memcpy(raw_.data() + *place.offset, data.data(), place.count);
+    }
+    if (HasIdField(sector.header)) Count(place.loss);
+  }
+  void End(bool endMark) override { info_.endRecordSeen = endMark; }
 
-// Reads one track's sector records. Notes the end mark when a sector numbered 101 ends the image.
-ImageError ScanSectors(Pass& pass, ByteReader& reader, const TrackHeader& track) {
-  for (unsigned i = 0; i < track.sectorCount; ++i) {
-    auto headerBytes = reader.take(SectorHeaderSize);
-    if (!headerBytes) return ImageBadSectorHeader;
-    const SectorHeader sector = ParseSectorHeader(headerBytes->first<SectorHeaderSize>());
-    const bool numbered = sector.sectorNumber <= track.sectorCount;
-    // Generated dummy sectors carry another track's ID; only numbered sectors must match.
-    if (numbered && (sector.cylinder != track.cylinder || sector.head != track.head)) {
-      return ImageBadSectorHeader;
-    }
-    if (sector.sectorNumber == EndSectorNumber) {
-      pass.info.endRecordSeen = true;
-      return ImageOk;
-    }
-    if (!HasDataBlock(sector)) continue;
-
-    if (!pass.raw) {
-      pass.info.sectorSize = static_cast<uint16_t>(SectorSize(sector.sizeCode));
-      if (numbered && sector.sectorNumber > pass.info.sectors) pass.info.sectors = sector.sectorNumber;
-    }
-    auto blockLength = reader.le16();
-    if (!blockLength) return ImageBadEncoding;
-    auto block = reader.take(*blockLength);
-    if (!block) return ImageBadEncoding;
-    if (pass.raw && numbered) {
-      if (ImageError error = PlaceSector(pass, track, sector, *block); error != ImageOk) return error;
-    } else if (pass.raw && HasIdField(sector)) {
-      ++pass.info.unplacedSectors;  // numbered above its track's count: no slot for it
+ private:
+  void Count(SectorLoss loss) {
+    LossCounts& losses = info_.losses;
+    switch (loss) {
+      case SectorLoss::NumberedOutside: ++losses.numberedOutside; break;
+      case SectorLoss::OutsideGeometry: ++losses.outsideGeometry; break;
+      case SectorLoss::OtherSize: ++losses.otherSize; break;
+      case SectorLoss::None: break;
     }
   }
-  return ImageOk;
-}
 
-ImageError ScanTracks(Pass& pass, ByteReader& reader) {
-  while (!reader.atEnd()) {
-    auto headerBytes = reader.take(TrackHeaderSize);
-    if (!headerBytes) return ImageOk;  // a cut track header ends the image like the end of the bytes
-    const TrackHeader track = ParseTrackHeader(headerBytes->first<TrackHeaderSize>());
-    if (track.sectorCount == EndOfImageMark) {
-      pass.info.endRecordSeen = true;
-      return ImageOk;
-    }
-    if ((pass.flags & LoadCheckCrc) && TrackCrc(track) != track.crc) return ImageBadCrc;
-    // Cylinder or head 255 would make a count that does not fit the geometry fields.
-    if (track.cylinder == 255 || track.head == 255) return ImageBadSectorHeader;
-
-    if (ImageError error = ScanSectors(pass, reader, track); error != ImageOk) return error;
-    if (pass.info.endRecordSeen) return ImageOk;
-    if (!pass.raw) {
-      pass.info.cylinders = std::max<uint8_t>(pass.info.cylinders, track.cylinder + 1);
-      pass.info.heads = std::max<uint8_t>(pass.info.heads, track.head + 1);
-    }
-  }
-  return ImageOk;
-}
+  ImageInfo& info_;
+  std::span<uint8_t> raw_;
+};
 
 }  // namespace
 
+SectorPlace PlaceOf(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector) {
+  return Place(info, track, sector);
+}
+
 ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
                      unsigned flags) {
-  if (!raw) info = ImageInfo{};
-  ByteReader reader(image);
-  if (ImageError error = ScanHeader(reader, info, flags); error != ImageOk) return error;
-
   if (raw) {
-    info.unplacedSectors = info.resizedSectors = 0;
+    info.losses = {};
     info.endRecordSeen = false;
+    PlacementPass pass(info, *raw);
+    return WalkRecordsWith(image, flags, pass);
   }
-  Pass pass{info, raw, flags, {}};
-  if (raw) pass.work.resize(MaxSectorSize);
-  if (ImageError error = ScanTracks(pass, reader); error != ImageOk) return error;
-
-  if (!raw) {
-    const uint64_t size = uint64_t{info.heads} * info.cylinders * info.sectors * info.sectorSize;
-    if (size > UINT32_MAX) return ImageBadSectorHeader;
-    info.imageSize = static_cast<uint32_t>(size);
-  }
+  info = ImageInfo{};
+  GeometryPass pass(info);
+  if (ImageError error = WalkRecordsWith(image, flags, pass); error != ImageOk) return error;
+  const uint64_t size = uint64_t{info.heads} * info.cylinders * info.sectors * info.sectorSize;
+  if (size > UINT32_MAX) return ImageBadSectorHeader;
+  info.imageSize = static_cast<uint32_t>(size);
   return ImageOk;
 }
 

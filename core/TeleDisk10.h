@@ -113,6 +113,65 @@ uint16_t HeaderCrc(const ImageHeader& header);
 uint8_t TrackCrc(const TrackHeader& track);
 uint8_t SectorCrc(std::span<const uint8_t> data);
 
+// A sector header has a data block after it unless its flags or its size code say it has none.
+constexpr bool HasDataBlock(const SectorHeader& sector) {
+  return (sector.flags & NoDataMask) == 0 && sector.sizeCode < NoDataSizeCode;
+}
+// TeleDisk's own dummy sectors carry data without an ID field: the disk never had them.
+constexpr bool HasIdField(const SectorHeader& sector) { return (sector.flags & NoIdFieldFlag) == 0; }
+
+// The records of a plain image as a walk hands them out, with their offsets in the image bytes.
+struct TrackRecord {
+  TrackHeader header;
+  size_t offset = 0;
+};
+struct SectorRecord {
+  SectorHeader header;
+  size_t offset = 0;
+  bool hasData = false;            // a data block follows the header
+  std::span<const uint8_t> block;  // the data block from its encoding byte on: blockLength bytes
+  // Numbered within its track's sector count; only such a sector can have a slot of its own.
+  bool Numbered(const TrackHeader& track) const { return header.sectorNumber <= track.sectorCount; }
+};
+
+// What a walk over the records tells its visitor, in file order. The walk reads and checks the
+// records; the visitor only looks.
+class RecordVisitor {
+ public:
+  virtual ~RecordVisitor() = default;
+  // The image header and, when its stepping bit says so, the comment block and its text.
+  virtual void Header(const ImageHeader& /*header*/, const CommentHeader* /*comment*/,
+                      std::span<const uint8_t> /*commentText*/) {}
+  virtual void Track(const TrackRecord& /*track*/) {}
+  // Whether Sector gets the sector's data: decoded (sector-size bytes) and, under LoadCheckCrc,
+  // checked against its CRC before it is handed on.
+  virtual bool WantsData(const TrackRecord& /*track*/, const SectorRecord& /*sector*/) { return false; }
+  virtual void Sector(const TrackRecord& /*track*/, const SectorRecord& /*sector*/, std::span<const uint8_t> /*data*/) {
+  }
+  // A track read to its end: not the one whose sector numbered 101 ended the image.
+  virtual void TrackEnd(const TrackRecord& /*track*/) {}
+  // The walk is over without an error; `endMark`: an end record or a sector numbered 101 ended
+  // it, rather than the end of the bytes.
+  virtual void End(bool /*endMark*/) {}
+};
+
+// Walks the records of a plain image in file order and stops at the first record that is wrong:
+// a header that is not "TD" (ImagePacked for "td"), a cut header or comment (ImageBadSignature),
+// a CRC under LoadCheckCrc (ImageBadCrc), a track of cylinder or head 255 or a numbered sector
+// whose cylinder or head differs from its track's, or a cut sector header (ImageBadSectorHeader),
+// a cut data block (ImageBadEncoding), or a block that does not decode.
+ImageError WalkRecords(std::span<const uint8_t> image, unsigned flags, RecordVisitor& visitor);
+
+// Where a sector's data lands in a raw image of `info`'s geometry: its slot's offset and the
+// bytes it fills there (none when it has no slot), and why it does not land as it is. A sector
+// without data lands nowhere and loses nothing.
+struct SectorPlace {
+  std::optional<size_t> offset;
+  size_t count = 0;
+  SectorLoss loss = SectorLoss::None;
+};
+SectorPlace PlaceOf(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector);
+
 // Loads an image held whole in memory (a file's bytes): CheckImageBytes, the geometry pass, the
 // zero-filled raw image, the placement pass. `raw` receives the raw image (also after a placement
 // error); it is left empty when an earlier step fails or the image holds no countable sector.

@@ -73,11 +73,12 @@ void WriteComment(const ImageInfo& info) {
 }
 
 bool WriteLossWarnings(const ImageInfo& info) {
-  if (info.unplacedSectors != 0) WriteNumberLine(text::UnplacedWarning, info.unplacedSectors);
-  if (info.resizedSectors != 0) WriteNumberLine(text::ResizedWarning, info.resizedSectors);
+  const LossCounts& losses = info.losses;
+  if (losses.Unplaced() != 0) WriteNumberLine(text::UnplacedWarning, losses.Unplaced());
+  if (losses.otherSize != 0) WriteNumberLine(text::ResizedWarning, losses.otherSize);
   // Real images end with the end record; without it the file was most likely cut short.
   if (!info.endRecordSeen) WriteOemLine(text::NoEndWarning);
-  return info.unplacedSectors != 0 || info.resizedSectors != 0 || !info.endRecordSeen;
+  return losses.Any() || !info.endRecordSeen;
 }
 
 }  // namespace td::pelvor

@@ -14,6 +14,25 @@ using ByteSink = void (*)(const uint8_t* bytes, uint16_t count, uint16_t& taken)
 
 constexpr int MaxCommentBytes = 1024;
 
+// Why a sector with data does not land in the raw image as it is.
+enum class SectorLoss : uint8_t {
+  None = 0,
+  NumberedOutside,  // numbered 0 or above its track's sector count: no slot is its own
+  OutsideGeometry,  // its track lies outside the counted geometry (the tracks before an end mark)
+  OtherSize,        // placed, but of another size than the image's sectors (padded or cut)
+};
+
+// The sectors with data and a real ID field that the raw image cannot hold as they are, by reason.
+struct LossCounts {
+  uint32_t numberedOutside = 0;
+  uint32_t outsideGeometry = 0;
+  uint32_t otherSize = 0;
+  // The sectors left out of the raw image.
+  uint32_t Unplaced() const { return numberedOutside + outsideGeometry; }
+  bool Any() const { return Unplaced() != 0 || otherSize != 0; }
+  friend bool operator==(const LossCounts&, const LossCounts&) = default;
+};
+
 // Description of a loaded image, filled by the geometry pass; the placement pass adds the counts
 // of the sectors that the raw image cannot hold as they are. Both passes note an end mark.
 struct ImageInfo {
@@ -30,9 +49,8 @@ struct ImageInfo {
   uint8_t minute = 0;
   uint8_t second = 0;
   std::array<uint8_t, MaxCommentBytes> comment{};
-  uint32_t unplacedSectors = 0;  // with data and a real ID field, but no slot in the raw image
-  uint32_t resizedSectors = 0;   // placed, but of another size than sectorSize (padded or cut)
-  bool endRecordSeen = false;    // the tracks ended at an end mark, not at the end of the bytes (a cut file)
+  LossCounts losses;           // placement pass
+  bool endRecordSeen = false;  // the tracks ended at an end mark, not at the end of the bytes (a cut file)
 };
 
 enum class ImageError : int {

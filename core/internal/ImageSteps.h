@@ -17,8 +17,9 @@ namespace td {
 // released with ImageBadSignature.
 ImageError CheckImageBytes(std::vector<uint8_t>& bytes, unsigned flags);
 
-// Walks the records of a plain image. Without `raw` it is the geometry pass, which fills `info`;
-// with `raw` it is the placement pass, which decodes every sector into its slot using `info`.
+// The two passes of a load, each a visitor of WalkRecords. Without `raw` it is the geometry pass,
+// which fills `info`; with `raw` it is the placement pass, which decodes every sector into its
+// slot using `info` and counts in `info.losses` the sectors that do not land there as they are.
 ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
                      unsigned flags);
 ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigned flags);

@@ -1,8 +1,8 @@
 // Writing a raw image as a plain image: the exact records, and reading them back.
 #include <gtest/gtest.h>
 
-#include "ByteIo.h"
 #include "ImageBuilder.h"
+#include "RecordLog.h"
 #include "TeleDisk10.h"
 
 namespace td::test {
@@ -16,29 +16,6 @@ Bytes Written(const PlainImageLayout& layout, const Bytes& raw) {
   auto image = WritePlainImage(layout, raw);
   EXPECT_TRUE(image.has_value());
   return image.value_or(Bytes{});
-}
-
-// The track headers of a written image, in file order, each followed by its sector headers, read
-// with the core's record parsers; the end record is the last track.
-struct ReadTrack {
-  TrackHeader header;
-  std::vector<SectorHeader> sectors;
-};
-std::vector<ReadTrack> ReadTracks(const Bytes& image) {
-  std::vector<ReadTrack> tracks;
-  ByteReader reader(image, ImageHeaderSize);
-  while (auto trackBytes = reader.take(TrackHeaderSize)) {
-    tracks.push_back({ParseTrackHeader(trackBytes->first<TrackHeaderSize>()), {}});
-    if (tracks.back().header.sectorCount == EndOfImageMark) break;
-    for (unsigned i = 0; i < tracks.back().header.sectorCount; ++i) {
-      auto sectorBytes = reader.take(SectorHeaderSize);
-      auto blockLength = reader.le16();
-      if (!sectorBytes || !blockLength || !reader.take(*blockLength)) return tracks;
-      tracks.back().sectors.push_back(ParseSectorHeader(sectorBytes->first<SectorHeaderSize>()));
-    }
-  }
-  EXPECT_TRUE(reader.atEnd());
-  return tracks;
 }
 
 TEST(WritePlainImage, The144GeometryByteForByte) {
@@ -106,14 +83,15 @@ TEST(WritePlainImage, CylinderNumbersRunTo254) {
   const Geometry g{1, 255, 1, 0};
   const Bytes raw = MakeRawImage(g, [](int c, int, int, int) { return static_cast<uint8_t>(c); });
   const Bytes image = Written(Layout(g), raw);
-  const std::vector<ReadTrack> tracks = ReadTracks(image);
-  ASSERT_EQ(tracks.size(), 256u);
+  const RecordLog log = LogRecords(image);
+  ASSERT_EQ(log.result, ImageOk);
+  ASSERT_EQ(log.tracks.size(), 255u);
   for (size_t c = 0; c < 255; ++c) {
     SCOPED_TRACE(c);
     const auto cylinder = static_cast<uint8_t>(c);
-    EXPECT_EQ(tracks[c].header.cylinder, cylinder);
-    ASSERT_EQ(tracks[c].sectors.size(), 1u);
-    EXPECT_EQ(tracks[c].sectors[0].cylinder, cylinder);
+    EXPECT_EQ(log.tracks[c].record.header.cylinder, cylinder);
+    ASSERT_EQ(log.tracks[c].sectors.size(), 1u);
+    EXPECT_EQ(log.tracks[c].sectors[0].record.header.cylinder, cylinder);
     const size_t block = ImageHeaderSize + c * (TrackHeaderSize + 13) + TrackHeaderSize + SectorHeaderSize;
     EXPECT_EQ(Slice(image, block, 7), (Bytes{0x05, 0x00, 0x01, 0x40, 0x00, cylinder, cylinder}));
   }
@@ -140,18 +118,20 @@ TEST(WritePlainImage, OnlyLayoutsThatReadBack) {
 TEST(WritePlainImage, EveryTrackAndSectorInOrderWithTheirHeaders) {
   const Geometry g{2, 3, 5, 1};
   const Bytes image = Written(Layout(g), MakeRawImage(g));
-  const std::vector<ReadTrack> tracks = ReadTracks(image);
-  ASSERT_EQ(tracks.size(), 7u);
+  const RecordLog log = LogRecords(image);
+  ASSERT_EQ(log.result, ImageOk);
+  EXPECT_EQ(log.endMark, true);
+  ASSERT_EQ(log.tracks.size(), 6u);
   for (size_t t = 0; t < 6; ++t) {
     SCOPED_TRACE(t);
-    const TrackHeader& track = tracks[t].header;
+    const TrackHeader& track = log.tracks[t].record.header;
     EXPECT_EQ(track.sectorCount, 5);
     EXPECT_EQ(track.cylinder, t / 2);
     EXPECT_EQ(track.head, t % 2);
     EXPECT_EQ(track.crc, TrackCrc(track));
-    ASSERT_EQ(tracks[t].sectors.size(), 5u);
+    ASSERT_EQ(log.tracks[t].sectors.size(), 5u);
     for (size_t s = 0; s < 5; ++s) {
-      const SectorHeader& sector = tracks[t].sectors[s];
+      const SectorHeader& sector = log.tracks[t].sectors[s].record.header;
       EXPECT_EQ(sector.cylinder, track.cylinder);
       EXPECT_EQ(sector.head, track.head);
       EXPECT_EQ(sector.sectorNumber, s + 1);
@@ -159,7 +139,7 @@ TEST(WritePlainImage, EveryTrackAndSectorInOrderWithTheirHeaders) {
       EXPECT_EQ(sector.flags, 0);
     }
   }
-  EXPECT_EQ(ToBytes(tracks[6].header), (std::array<uint8_t, 4>{0xFF, 2, 1, TrackCrc({5, 2, 1, 0})}));
+  EXPECT_EQ(Slice(image, image.size() - 4, 4), (Bytes{0xFF, 2, 1, TrackCrc({5, 2, 1, 0})}));
 }
 
 TEST(WritePlainImage, ReadsBackToTheSameRawImage) {

@@ -2,8 +2,6 @@
 // the image, says so, and ends with status 2.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "ImageBuilder.h"
 #include "LzwEncoder.h"
 #include "PelvorRun.h"
@@ -28,72 +26,25 @@ void ExpectWrittenWithWarnings(const Bytes& image, const ReportValues& report, c
   EXPECT_EQ(ReadFile(dir / "disk.dsk").size(), report.imageSize);
 }
 
-struct LossCase {
-  std::string name;
-  std::function<void(ImageBuilder&)> tracks;
-  ReportValues report;
-  std::string warnings;
-};
-
+// The core counts each reason; here the warnings of a run that meets both kinds, and silence for
+// the sectors the disk never had.
 TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
-  const LossCase cases[] = {
-      {"a sector numbered 0",
-       [](ImageBuilder& image) {
-         image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 0, 0, 0, 0}, Sector(0, 2));
-       },
-       {1, 1, 1, 128, 128, 0},
-       Unplaced + "1\n"},
-      {"a sector numbered above its track's count",
-       [](ImageBuilder& image) {
-         image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 5, 0, 0, 0}, Sector(0, 2));
-       },
-       {1, 1, 1, 128, 128, 0},
-       Unplaced + "1\n"},
-      {"a track cut off by the end mark lies outside the geometry",
-       [](ImageBuilder& image) {
-         image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
-         image.track(2, 3, 0).sector({3, 0, 1, 0, 0, 0}, Sector(0, 2)).sector({3, 0, 101, 0, 0, 0}, {});
-       },
-       {1, 1, 1, 128, 128, 0},
-       Unplaced + "1\n"},
-      {"sectors larger and smaller than the image's sector size",
-       [](ImageBuilder& image) {
-         image.track(3, 0, 0)
-             .sector({0, 0, 1, 1, 0, 0}, Sector(1, 1))
-             .sector({0, 0, 2, 2, 0, 0}, Sector(2, 2))
-             .sector({0, 0, 3, 1, 0, 0}, Sector(1, 3));
-       },
-       {1, 1, 3, 256, 768, 0},
-       Resized + "1\n"},
-      {"both kinds",
-       [](ImageBuilder& image) {
-         image.track(4, 0, 0)
-             .sector({0, 0, 1, 1, 0, 0}, Sector(1, 1))
-             .sector({0, 0, 0, 1, 0, 0}, Sector(1, 2))
-             .sector({0, 0, 2, 0, 0, 0}, Sector(0, 3))
-             .sector({0, 0, 3, 1, 0, 0}, Sector(1, 4));
-         image.track(2, 0, 1).sector({0, 1, 9, 1, 0, 0}, Sector(1, 5)).sector({0, 1, 1, 1, 0, 0}, Sector(1, 6));
-       },
-       {2, 1, 3, 256, 1536, 0},
-       Unplaced + "2\n" + Resized + "1\n"},
-      // TeleDisk's dummy sectors carry data without an ID field; sectors without data hold nothing.
-      {"dummy sectors and sectors without data are not counted",
-       [](ImageBuilder& image) {
-         image.track(3, 0, 0)
-             .sector({0, 0, 2, 1, 0x40, 0}, Sector(1, 3))
-             .sector({7, 7, 9, 0, 0x40, 0}, Sector(0, 2))
-             .sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
-         image.track(2, 0, 1).sector({0, 1, 0, 0, 0x10, 0}, {}).sector({0, 1, 7, 0, 0x20, 0}, {});
-       },
-       {2, 1, 2, 128, 512, 0},
-       ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ImageBuilder image(1);
-    c.tracks(image);
-    ExpectWrittenWithWarnings(image.end().build(), c.report, c.warnings);
-  }
+  ImageBuilder both(1);
+  both.track(4, 0, 0)
+      .sector({0, 0, 1, 1, 0, 0}, Sector(1, 1))
+      .sector({0, 0, 0, 1, 0, 0}, Sector(1, 2))
+      .sector({0, 0, 2, 0, 0, 0}, Sector(0, 3))
+      .sector({0, 0, 3, 1, 0, 0}, Sector(1, 4));
+  both.track(2, 0, 1).sector({0, 1, 9, 1, 0, 0}, Sector(1, 5)).sector({0, 1, 1, 1, 0, 0}, Sector(1, 6));
+  ExpectWrittenWithWarnings(both.end().build(), {2, 1, 3, 256, 1536, 0}, Unplaced + "2\n" + Resized + "1\n");
+
+  ImageBuilder silent(1);
+  silent.track(3, 0, 0)
+      .sector({0, 0, 2, 1, 0x40, 0}, Sector(1, 3))
+      .sector({7, 7, 9, 0, 0x40, 0}, Sector(0, 2))
+      .sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
+  silent.track(2, 0, 1).sector({0, 1, 0, 0, 0x10, 0}, {}).sector({0, 1, 7, 0, 0x20, 0}, {});
+  ExpectWrittenWithWarnings(silent.end().build(), {2, 1, 2, 128, 512, 0}, "");
 }
 
 // Real images end with the end record; a file cut off at a record boundary loads, is written, and

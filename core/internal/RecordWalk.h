@@ -1,0 +1,132 @@
+// The walk over a plain image's records, as a template over its visitor: the passes of a load
+// instantiate it with their own final visitor types, so that no record costs a virtual call.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "ByteIo.h"
+#include "ImageSteps.h"
+
+namespace td::walk {
+
+inline constexpr size_t MaxSectorSize = SectorSize(NoDataSizeCode - 1);
+
+// Reads the image header and, when present, the comment block.
+template <class Visitor>
+ImageError WalkHeader(ByteReader& reader, unsigned flags, Visitor& visitor) {
+  auto headerBytes = reader.take(ImageHeaderSize);
+  if (!headerBytes) return ImageBadSignature;
+  const ImageHeader header = ParseImageHeader(headerBytes->first<ImageHeaderSize>());
+  if (header.signature != PlainSignature) {
+    return header.signature == PackedSignature ? ImagePacked : ImageBadSignature;
+  }
+  if ((flags & LoadCheckCrc) && HeaderCrc(header) != header.crc) return ImageBadCrc;
+  if ((header.stepping & StepComment) == 0) {
+    visitor.Header(header, nullptr, {});
+    return ImageOk;
+  }
+  auto commentBytes = reader.take(CommentHeaderSize);
+  if (!commentBytes) return ImageBadSignature;
+  const CommentHeader comment = ParseCommentHeader(commentBytes->first<CommentHeaderSize>());
+  auto text = reader.take(comment.length);
+  if (!text) return ImageBadSignature;
+  visitor.Header(header, &comment, *text);
+  return ImageOk;
+}
+
+template <class Visitor>
+class Walk {
+ public:
+  Walk(ByteReader& reader, unsigned flags, Visitor& visitor) : reader_(reader), flags_(flags), visitor_(visitor) {}
+
+  // Reads the tracks up to the end record, a sector numbered 101 or the end of the bytes.
+  ImageError Tracks() {
+    while (!reader_.atEnd()) {
+      const size_t offset = reader_.position();
+      auto headerBytes = reader_.take(TrackHeaderSize);
+      if (!headerBytes) break;  // a cut track header ends the image like the end of the bytes
+      const TrackRecord track{ParseTrackHeader(headerBytes->first<TrackHeaderSize>()), offset};
+      if (track.header.sectorCount == EndOfImageMark) return Ended(true);
+      if ((flags_ & LoadCheckCrc) && TrackCrc(track.header) != track.header.crc) return ImageBadCrc;
+      // Cylinder or head 255 would make a count that does not fit the geometry fields.
+      if (track.header.cylinder == 255 || track.header.head == 255) return ImageBadSectorHeader;
+      visitor_.Track(track);
+      bool endMark = false;
+      if (ImageError error = Sectors(track, endMark); error != ImageOk) return error;
+      if (endMark) return Ended(true);
+      visitor_.TrackEnd(track);
+    }
+    return Ended(false);
+  }
+
+ private:
+  ImageError Ended(bool endMark) {
+    visitor_.End(endMark);
+    return ImageOk;
+  }
+
+  // Reads one track's sector records; `endMark` is set when a sector numbered 101 ends the image.
+  ImageError Sectors(const TrackRecord& track, bool& endMark) {
+    for (unsigned i = 0; i < track.header.sectorCount; ++i) {
+      SectorRecord sector;
+      sector.offset = reader_.position();
+      auto headerBytes = reader_.take(SectorHeaderSize);
+      if (!headerBytes) return ImageBadSectorHeader;
+      sector.header = ParseSectorHeader(headerBytes->first<SectorHeaderSize>());
+      // Generated dummy sectors carry another track's ID; only numbered sectors must match.
+      if (sector.Numbered(track.header) &&
+          (sector.header.cylinder != track.header.cylinder || sector.header.head != track.header.head)) {
+        return ImageBadSectorHeader;
+      }
+      if (sector.header.sectorNumber == EndSectorNumber) {
+        endMark = true;
+        return ImageOk;
+      }
+      sector.hasData = HasDataBlock(sector.header);
+      if (sector.hasData) {
+        auto blockLength = reader_.le16();
+        if (!blockLength) return ImageBadEncoding;
+        auto block = reader_.take(*blockLength);
+        if (!block) return ImageBadEncoding;
+        sector.block = *block;
+      }
+      if (ImageError error = Hand(track, sector); error != ImageOk) return error;
+    }
+    return ImageOk;
+  }
+
+  // Hands one sector record to the visitor, decoded and checked first when it asks for the data.
+  ImageError Hand(const TrackRecord& track, const SectorRecord& sector) {
+    if (!sector.hasData || !visitor_.WantsData(track, sector)) {
+      visitor_.Sector(track, sector, {});
+      return ImageOk;
+    }
+    if (work_.empty()) work_.resize(MaxSectorSize);
+    // The sector's bytes start from zeros, so a short block leaves nothing of an earlier sector.
+    const std::span<uint8_t> data(work_.data(), SectorSize(sector.header.sizeCode));
+    std::fill(data.begin(), data.end(), uint8_t{0});
+    if (ImageError error = DecodeSectorBlock(sector.block, data); error != ImageOk) return error;
+    if ((flags_ & LoadCheckCrc) && SectorCrc(data) != sector.header.crc) return ImageBadCrc;
+    visitor_.Sector(track, sector, data);
+    return ImageOk;
+  }
+
+  ByteReader& reader_;
+  unsigned flags_;
+  Visitor& visitor_;
+  std::vector<uint8_t> work_;  // one decoded sector
+};
+
+}  // namespace td::walk
+
+namespace td {
+
+template <class Visitor>
+ImageError WalkRecordsWith(std::span<const uint8_t> image, unsigned flags, Visitor& visitor) {
+  ByteReader reader(image);
+  if (ImageError error = walk::WalkHeader(reader, flags, visitor); error != ImageOk) return error;
+  return walk::Walk<Visitor>(reader, flags, visitor).Tracks();
+}
+
+}  // namespace td
