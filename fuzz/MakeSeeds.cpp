@@ -75,9 +75,12 @@ void RoundTripSeeds(const SeedWriter& write) {
 void DecoderSeeds(const SeedWriter& write) {
   write("fuzz_lzhuf", "empty", {});
   write("fuzz_lzhuf", "text",
-        td::test::LzhufEncode(Text("The quick brown fox jumps over the lazy dog. The quick brown fox.")));
-  write("fuzz_lzhuf", "runs", td::test::LzhufEncode(Bytes(3000, 0xF6)));
-  write("fuzz_lzhuf", "disk", td::test::LzhufEncode(td::test::MakeRawImage({1, 2, 4, 1})));
+        td::LzhufEncode(Text("The quick brown fox jumps over the lazy dog. The quick brown fox.")));
+  write("fuzz_lzhuf", "runs", td::LzhufEncode(Bytes(3000, 0xF6)));
+  write("fuzz_lzhuf", "disk", td::LzhufEncode(td::test::MakeRawImage({1, 2, 4, 1})));
+  write("fuzz_lzhuf_encode", "text", Text("The quick brown fox jumps over the lazy dog. The quick brown fox."));
+  write("fuzz_lzhuf_encode", "runs", Concat({Bytes(3000, 0xF6), Bytes(100, 0)}));
+  write("fuzz_lzhuf_encode", "disk", td::test::MakePlainImage({1, 2, 4, 1}));
   // Byte 0 chooses between decoding the rest as a stream and encoding it first (then it also
   // gives the codes per block).
   const Bytes text = Text("TOBEORNOTTOBEORTOBEORNOT#TOBEORNOTTOBEORTOBEORNOT");
