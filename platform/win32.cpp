@@ -103,12 +103,17 @@ class Win32OutputFile final : public OutputFile {
     }
     return ok_;
   }
+  // The data reaches the disk before the rename makes it the target, and the rename before the
+  // call returns, so that a power cut leaves the old file or the whole new one.
   bool Commit() override {
     if (file_ == INVALID_HANDLE_VALUE) return false;
+    const bool flushed = ok_ && FlushFileBuffers(file_);
     const bool closed = CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
-    if (!ok_ || !closed) return false;
-    if (!MoveFileExA(tempName_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+    if (!flushed || !closed) return false;
+    if (!MoveFileExA(tempName_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return false;
+    }
     committed_ = true;
     tempPending = false;
     return true;

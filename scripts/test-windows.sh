@@ -7,11 +7,14 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-# Both programs must be 32-bit console programs that load no DLL beyond Windows itself.
+# Both programs must be large-address-aware 32-bit console programs that load no DLL beyond
+# Windows itself.
 for exe in build/windows/bin/pelvor.exe build/windows/bin/sarnik.exe; do
   headers=$(i686-w64-mingw32-objdump -p "$exe")
   grep -q '^Magic.*(PE32)$' <<<"$headers" || { echo "$exe: not a 32-bit program" >&2; exit 1; }
   grep -q '^Subsystem.*(Windows CUI)$' <<<"$headers" || { echo "$exe: not a console program" >&2; exit 1; }
+  # The flag that lets a 32-bit program use more than 2 GB on a 64-bit Windows.
+  grep -q '^[[:space:]]*large address aware$' <<<"$headers" || { echo "$exe: not large-address-aware" >&2; exit 1; }
   foreign=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | grep -viE '^(kernel32|user32|msvcrt|advapi32)\.dll$' || true)
   [ -z "$foreign" ] || { echo "$exe needs DLLs beyond Windows: $foreign" >&2; exit 1; }
 done
