@@ -6,10 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <span>
-#include <string>
 #include <vector>
 
-#include "BenchFiles.h"
 #include "UTypes.h"
 
 namespace td::bench {
@@ -40,20 +38,13 @@ inline void StreamSink(const uint8_t* bytes, uint16_t count, uint16_t& taken) {
   s.length += count;
 }
 
-// The stream of a packed corpus image: everything after its 12-byte header; empty if missing.
-inline std::vector<uint8_t> CorpusStream(const std::string& relative) {
-  auto image = ReadCorpusFile(relative);
-  if (image.size() <= 12) return {};
-  image.erase(image.begin(), image.begin() + 12);
-  return image;
-}
-
-inline void DecodeBenchmark(benchmark::State& bench, std::span<const uint8_t> stream, DecodeFunction decode) {
-  if (stream.empty()) {
-    bench.SkipWithError("corpus file missing");
+// Decodes the stream of a compressed image (everything after its 12-byte header) with `decode`.
+inline void DecodeBenchmark(benchmark::State& bench, std::span<const uint8_t> image, DecodeFunction decode) {
+  if (image.size() <= 12) {
+    bench.SkipWithError("no compressed image");
     return;
   }
-  decodeStream.input = stream;
+  decodeStream.input = image.subspan(12);
   int32_t count = 0;
   for (auto _ : bench) {
     decodeStream.position = 0;

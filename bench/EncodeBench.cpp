@@ -1,29 +1,21 @@
-// LZHUF encoder: MB of plain image encoded per second, and the size of the stream against the one
-// TeleDisk wrote for the same plain image (the corpus's "td" form of it).
-#include <benchmark/benchmark.h>
-
-#include "BenchFiles.h"
+// LZHUF encoder: MB of plain image encoded per second, and the size of the stream; on a corpus
+// image also against the one TeleDisk wrote for the same plain image (the corpus's "td" form).
+#include "BenchRegistry.h"
 #include "TeleDisk10.h"
 #include "tdlzss10Encode.h"
 
 namespace td::bench {
 namespace {
 
-// Everything after the image header of a corpus image; empty when the file is missing.
-std::vector<uint8_t> AfterHeader(const std::string& relative) {
-  auto image = ReadCorpusFile(relative);
+// Everything after the image header; empty when there is none.
+std::vector<uint8_t> AfterHeader(const std::vector<uint8_t>& image) {
   if (image.size() <= ImageHeaderSize) return {};
-  image.erase(image.begin(), image.begin() + ImageHeaderSize);
-  return image;
+  return std::vector<uint8_t>(image.begin() + ImageHeaderSize, image.end());
 }
 
-void BM_LzhufEncode(benchmark::State& bench, const std::string& file) {
-  const auto plain = AfterHeader("plain/" + file);
-  const auto theirs = AfterHeader("adv/" + file);
-  if (plain.empty() || theirs.empty()) {
-    bench.SkipWithError(("corpus file missing: " + file).c_str());
-    return;
-  }
+// Encodes what follows the header of `plainImage`; `theirs` is TeleDisk's stream for it, if known.
+void EncodeBenchmark(benchmark::State& bench, const Input& plainImage, const std::vector<uint8_t>& theirs) {
+  const auto plain = AfterHeader(plainImage);
   size_t streamSize = 0;
   for (auto _ : bench) {
     const auto stream = LzhufEncode(plain);
@@ -34,14 +26,30 @@ void BM_LzhufEncode(benchmark::State& bench, const std::string& file) {
       static_cast<double>(plain.size()) * static_cast<double>(bench.iterations()) / 1e6, benchmark::Counter::kIsRate);
   bench.counters["plain"] = static_cast<double>(plain.size());
   bench.counters["stream"] = static_cast<double>(streamSize);
+  if (theirs.empty()) return;
   bench.counters["theirs"] = static_cast<double>(theirs.size());
   bench.counters["ours/theirs"] = static_cast<double>(streamSize) / static_cast<double>(theirs.size());
 }
 
-BENCHMARK_CAPTURE(BM_LzhufEncode, fd144, std::string("fd144.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LzhufEncode, td215, std::string("td215.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LzhufEncode, Transylvania, std::string("Transylvania.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LzhufEncode, sector_test_360k, std::string("sector_test_360k.td0"))->Unit(benchmark::kMillisecond);
+const bool Registered = [] {
+  RegisterOn(
+      "BM_LzhufEncode", "generated_fd144", [] { return Generated144().plain; },
+      [](benchmark::State& state, const Input& plain) { EncodeBenchmark(state, plain, {}); });
+  const auto folder = CorpusFolder();
+  for (const char* file : {"fd144", "td215", "Transylvania", "sector_test_360k"}) {
+    const std::string name = std::string(file) + ".td0";
+    RegisterOnCorpusFile("BM_LzhufEncode", file, "plain/" + name,
+                         [folder, name](benchmark::State& state, const Input& plain) {
+                           const auto theirs = AfterHeader(ReadWholeFile(*folder / "adv" / name));
+                           if (theirs.empty()) {
+                             state.SkipWithError(("corpus file missing: adv/" + name).c_str());
+                             return;
+                           }
+                           EncodeBenchmark(state, plain, theirs);
+                         });
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace td::bench

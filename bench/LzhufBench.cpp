@@ -1,24 +1,26 @@
-// LZHUF decoder throughput in MB of output per second on the streams of real "td" images.
+// LZHUF decoder throughput in MB of output per second, on the generated 1.44M disk and on the
+// streams of real "td" images.
+#include "BenchRegistry.h"
 #include "DecodeBench.h"
 #include "tdlzss10.h"
 
 namespace td::bench {
 namespace {
 
-void BM_LzhufDecode(benchmark::State& bench, const std::string& file) {
-  DecodeBenchmark(bench, CorpusStream("adv/" + file), LzhufDecode);
-}
-// The step-by-step loop, for comparison.
-void BM_LzhufDecodeReference(benchmark::State& bench, const std::string& file) {
-  DecodeBenchmark(bench, CorpusStream("adv/" + file), LzhufDecodeReference);
-}
-
-BENCHMARK_CAPTURE(BM_LzhufDecode, fd144, std::string("fd144.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LzhufDecode, Transylvania, std::string("Transylvania.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LzhufDecode, td215, std::string("td215.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LzhufDecodeReference, fd144, std::string("fd144.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LzhufDecodeReference, Transylvania, std::string("Transylvania.td0"))
-    ->Unit(benchmark::kMillisecond);
+const bool Registered = [] {
+  // The step-by-step loop, for comparison.
+  const std::pair<const char*, DecodeFunction> loops[] = {{"BM_LzhufDecode", LzhufDecode},
+                                                          {"BM_LzhufDecodeReference", LzhufDecodeReference}};
+  for (const auto& [name, decode] : loops) {
+    const auto run = [decode](benchmark::State& state, const Input& image) { DecodeBenchmark(state, image, decode); };
+    RegisterOn(
+        name, "generated_fd144", [] { return Generated144().lzhuf; }, run);
+    for (const char* file : {"fd144", "Transylvania", "td215"}) {
+      RegisterOnCorpusFile(name, file, std::string("adv/") + file + ".td0", run);
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace td::bench

@@ -1,19 +1,12 @@
 // The shipped unwrapping of whole "td" images: the decoder with the image core's own source and
 // sink, the growth and the final shrink of the plain buffer. MB of plain output per second.
-#include <benchmark/benchmark.h>
-
-#include "BenchFiles.h"
+#include "BenchRegistry.h"
 #include "ImageSteps.h"
 
 namespace td::bench {
 namespace {
 
-void BM_UnwrapPackedImage(benchmark::State& bench, const std::string& file) {
-  const auto packed = ReadCorpusFile(file);
-  if (packed.size() < ImageHeaderSize) {
-    bench.SkipWithError(("corpus file missing: " + CorpusFile(file).string()).c_str());
-    return;
-  }
+void BM_UnwrapPackedImage(benchmark::State& bench, const Input& packed) {
   size_t plainSize = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
@@ -28,12 +21,19 @@ void BM_UnwrapPackedImage(benchmark::State& bench, const std::string& file) {
   bench.counters["output"] = static_cast<double>(plainSize);
 }
 
-BENCHMARK_CAPTURE(BM_UnwrapPackedImage, fd144, std::string("adv/fd144.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_UnwrapPackedImage, Transylvania, std::string("adv/Transylvania.td0"))
-    ->Unit(benchmark::kMillisecond);
-// The same disk with LZHUF (TeleDisk 2.15) and with the older LZW blocks (TeleDisk 1.05).
-BENCHMARK_CAPTURE(BM_UnwrapPackedImage, td215, std::string("adv/td215.td0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_UnwrapPackedImage, td105, std::string("old/td105.td0"))->Unit(benchmark::kMillisecond);
+const bool Registered = [] {
+  const std::string name = "BM_UnwrapPackedImage";
+  RegisterOn(
+      name, "generated_fd144", [] { return Generated144().lzhuf; }, BM_UnwrapPackedImage);
+  RegisterOn(
+      name, "generated_fd144_lzw", [] { return Generated144().lzw; }, BM_UnwrapPackedImage);
+  RegisterOnCorpusFile(name, "fd144", "adv/fd144.td0", BM_UnwrapPackedImage);
+  RegisterOnCorpusFile(name, "Transylvania", "adv/Transylvania.td0", BM_UnwrapPackedImage);
+  // The same disk with LZHUF (TeleDisk 2.15) and with the older LZW blocks (TeleDisk 1.05).
+  RegisterOnCorpusFile(name, "td215", "adv/td215.td0", BM_UnwrapPackedImage);
+  RegisterOnCorpusFile(name, "td105", "old/td105.td0", BM_UnwrapPackedImage);
+  return true;
+}();
 
 }  // namespace
 }  // namespace td::bench
