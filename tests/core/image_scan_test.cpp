@@ -167,6 +167,16 @@ std::vector<GeometryCase> GeometryCases() {
     b.track(1, 1, 0).sector(Sector(1, 0, 0), Filled(512, 9));
     cases.push_back({"sector_zero_is_not_placed", b.end().build(), 1, 2, 1, 512, Runs({{512, 1}, {512, 0}})});
   }
+  {
+    // A raw block shorter than its sector, after a full sector: the rest of its data is zeros, not
+    // what the sector before left.
+    ImageBuilder b(1);
+    b.track(2, 0, 0)
+        .sector(Sector(0, 0, 1, 0), Filled(128, 0xAA))
+        .sector(Sector(0, 0, 2, 0), Runs({{10, 7}, {118, 0}}), Runs({{1, 0}, {10, 7}}));
+    cases.push_back({"short_block_after_a_full_one_ends_in_zeros", b.end().build(), 1, 1, 2, 128,
+                     Runs({{128, 0xAA}, {10, 7}, {118, 0}})});
+  }
   return cases;
 }
 
@@ -255,13 +265,28 @@ std::vector<ErrorCase> ErrorCases() {
   Bytes shortHeader = {'T', 'D', 0, 0, 0x15};
   ImageBuilder commentCut(1);
   commentCut.comment({0, 50, 80, 0, 1, 0, 0, 0}, Bytes(10, 'x'));
-  // 255 heads x 255 cylinders x 255 sectors x 16384 bytes does not fit 32 bits.
-  Bytes huge = ImageBuilder(1)
-                   .track(254, 254, 254)
-                   .sector(Sector(254, 254, 254, 7), Bytes(16384), RepeatBlock(8192, 0, 0))
-                   .end()
-                   .build();
+  // One track of `count` 16384-byte sectors: the last with data (all zeros), the others without.
+  const auto lastSectorOnly = [](uint8_t count, uint8_t cylinder, uint8_t head) {
+    ImageBuilder b(1);
+    b.track(count, cylinder, head);
+    for (uint8_t number = 1; number < count; ++number) b.sector(Sector(cylinder, head, number, 7, 0x10), {});
+    b.sector(Sector(cylinder, head, count, 7), Bytes(16384), RepeatBlock(8192, 0, 0));
+    return b.end().build();
+  };
+  // 255 heads x 255 cylinders x 100 sectors x 16384 bytes does not fit 32 bits, and 32 heads x
+  // 128 cylinders x 64 sectors x 16384 bytes is 2^32, one beyond.
+  Bytes huge = lastSectorOnly(100, 254, 254);
+  Bytes fourGiB = lastSectorOnly(64, 127, 31);
+  // A "td" file needs its 12 header bytes to be unwrapped; a plain image of no tracks is one.
+  Bytes packedHeader = MakePlainImage({1, 1, 1, 0});
+  packedHeader.resize(ImageHeaderSize);
+  packedHeader[0] = 't';
+  packedHeader[1] = 'd';
+  Bytes packedCut(packedHeader.begin(), packedHeader.end() - 1);
   return {
+      {"packed_header_alone", packedHeader, LoadCheckCrc, ImageOk},
+      {"packed_header_cut", packedCut, LoadCheckCrc, ImageBadSignature},
+      {"geometry_of_exactly_4_GiB", fourGiB, 0, ImageBadSectorHeader},
       {"track_crc", trackCrc, LoadCheckCrc, ImageBadCrc},
       {"track_crc_unchecked", trackCrc, 0, ImageOk},
       {"sector_crc", sectorCrc, LoadCheckCrc, ImageBadCrc},
