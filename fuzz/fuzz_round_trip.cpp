@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteIo.h"
 #include "FuzzTarget.h"
 #include "TeleDisk10.h"
 
@@ -19,7 +20,7 @@ td::PlainImageLayout LayoutOf(const uint8_t* data) {
   layout.header.signature = td::PlainSignature;
   layout.header.version = td::ImageVersion;
   layout.header.sides = data[0];
-  layout.cylinders = static_cast<int16_t>(data[1] | data[2] << 8);
+  layout.cylinders = static_cast<int16_t>(td::GetLe16({data, 3}, 1));
   layout.sectorCount = data[3];
   layout.sizeCode = data[4] & 15;
   return layout;

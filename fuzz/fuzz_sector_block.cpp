@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteIo.h"
 #include "FuzzTarget.h"
 #include "ImageSteps.h"
 
@@ -52,7 +53,7 @@ Decoded DecodeUnbounded(std::span<const uint8_t> block) {
     case td::EncodingRaw: Append(decoded.bytes, block.subspan(1), 1); return decoded;
     case td::EncodingRepeat:
       if (block.size() < 5) return {td::ImageBadEncoding, {}};
-      Append(decoded.bytes, block.subspan(3, 2), block[1] | size_t{block[2]} << 8);
+      Append(decoded.bytes, block.subspan(3, 2), td::GetLe16(block, 1));
       return decoded;
     case td::EncodingRuns: return DecodeRuns(block);
     default: return {td::ImageBadEncoding, {}};

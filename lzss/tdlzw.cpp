@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 
+#include "ByteIo.h"
+
 namespace td {
 
 namespace {
@@ -47,11 +49,13 @@ size_t ReadUpTo(ByteSource source, std::span<uint8_t> buffer) {
 // and one more when a triple's first two bytes are there.
 int CompleteCodes(size_t bytes) { return static_cast<int>(bytes / 3 * 2 + (bytes % 3 == 2 ? 1 : 0)); }
 
-// Code `index` of a block: pairs of codes c1, c2 are the 24-bit little-endian c1 + (c2 << 12).
+// Code `index` of a block: pairs of codes c1, c2 are the 24-bit little-endian c1 + (c2 << 12), so
+// c1 is the low 12 bits of the 16-bit value at the pair's first byte, and c2 the high 12 bits of
+// the one at its second byte. Only the bytes of the code itself are read.
 unsigned CodeAt(std::span<const uint8_t> bytes, int index) {
   const size_t base = static_cast<size_t>(index / 2) * 3;
-  if (index % 2 == 0) return bytes[base] | (bytes[base + 1] & 0x0Fu) << 8;
-  return bytes[base + 1] >> 4 | static_cast<unsigned>(bytes[base + 2]) << 4;
+  if (index % 2 == 0) return GetLe16(bytes, base) & 0x0FFFu;
+  return static_cast<unsigned>(GetLe16(bytes, base + 1)) >> 4;
 }
 
 void Flush(LzwState& state, ByteSink sink) {
@@ -112,7 +116,7 @@ int32_t LzwDecodeUpTo(ByteSource source, ByteSink sink, int32_t outputLimit) {
   for (;;) {
     std::array<uint8_t, 2> word{};
     if (ReadUpTo(source, word) < word.size()) break;
-    const unsigned blockWord = word[0] | static_cast<unsigned>(word[1]) << 8;
+    const unsigned blockWord = GetLe16(word, 0);
     if (blockWord % 3 != 0) break;
     const auto bytes = std::span(state->block).first((blockWord + 1) / 2);
     const size_t got = ReadUpTo(source, bytes);

@@ -1,4 +1,5 @@
-// Bounds-checked little-endian byte readers and writers for the image records.
+// Little-endian byte readers and writers for the image records and the compressed streams, and a
+// bounds-checked reader of records front to back.
 #pragma once
 
 #include <cstddef>
