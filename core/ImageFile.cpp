@@ -43,11 +43,12 @@ ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buff
   return CheckImageBytes(buffer, flags);
 }
 
-ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags) {
+ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
+                     ImageListing* listing) {
   FreeImageData(raw);
   std::vector<uint8_t> fileBytes;
   if (ImageError error = ReadImageFile(fileName, fileBytes, LoadRawOnly); error != ImageOk) return error;
-  return LoadImageBytes(std::move(fileBytes), info, raw, flags, platform::PrepareForWriting);
+  return LoadImageBytes(std::move(fileBytes), info, raw, flags, platform::PrepareForWriting, listing);
 }
 
 ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName) {

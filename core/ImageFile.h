@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "UTypes.h"
+#include "TeleDisk10.h"
 
 namespace td {
 
@@ -32,8 +32,9 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
 // LoadRawOnly) is given. On error `buffer` is left empty.
 ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags);
 
-// Reads the file and loads its bytes with LoadImageBytes; `raw` as there.
-ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags);
+// Reads the file and loads its bytes with LoadImageBytes; `raw` and `listing` as there.
+ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
+                     ImageListing* listing = nullptr);
 
 // Writes `data` to `fileName` through a temporary file renamed over the target when complete,
 // so a failure never leaves a partial or damaged file behind (ImageFileError).

@@ -28,9 +28,20 @@ ImageError CheckImageBytes(std::vector<uint8_t>& bytes, unsigned flags) {
   return ImageBadSignature;
 }
 
+ImageFormat FormatOf(const ImageHeader& header) {
+  if (header.signature != PackedSignature) return ImageFormat::Plain;
+  return header.version >= FirstLzhufVersion ? ImageFormat::Lzhuf : ImageFormat::Lzw;
+}
+
 ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
-                          PrepareMemory prepare) {
+                          PrepareMemory prepare, ImageListing* listing) {
   FreeImageData(raw);
+  if (listing != nullptr) {
+    *listing = {};
+    if (fileBytes.size() >= ImageHeaderSize) {
+      listing->fileHeader = ParseImageHeader(std::span(fileBytes).first<ImageHeaderSize>());
+    }
+  }
   if (ImageError error = CheckImageBytes(fileBytes, flags); error != ImageOk) return error;
   if (ImageError error = ScanGeometry(fileBytes, info, flags); error != ImageOk) return error;
   // A raw image larger than the process can address (a 32-bit one) is memory running out too.
@@ -41,7 +52,7 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
   }
   // Also without a slot to fill, the placement pass counts the sectors that had none.
   raw.assign(info.imageSize, 0);
-  return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags);
+  return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags, listing);
 }
 
 void FreeImageData(std::vector<uint8_t>& buffer) { std::vector<uint8_t>().swap(buffer); }

@@ -1,6 +1,7 @@
 // The two passes over a plain image's records: the geometry pass fills ImageInfo, the placement
 // pass decodes every sector into its slot of the raw image and counts what does not fit.
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 #include "RecordWalk.h"
@@ -63,42 +64,75 @@ class GeometryPass final : public RecordVisitor {
   ImageInfo& info_;
 };
 
-// Copies each numbered sector's data into its slot and counts, by reason, the real sectors that
-// do not land there as they are.
+// Copies each numbered sector's data into its slot, the first copy of a repeated number in a
+// track only, and counts (and lists, when asked) what it found of every record.
 class PlacementPass final : public RecordVisitor {
  public:
-  PlacementPass(ImageInfo& info, std::span<uint8_t> raw) : info_(info), raw_(raw) {}
+  PlacementPass(ImageInfo& info, std::span<uint8_t> raw, ImageListing* listing)
+      : info_(info), raw_(raw), listing_(listing) {}
 
   void Header(const ImageHeader&, const CommentHeader* comment, std::span<const uint8_t> text) override {
     KeepComment(info_, comment, text);
+  }
+  void Track(const TrackRecord& track) override {
+    ++info_.counts.tracks;
+    placedNumbers_.reset();
+    if (listing_ != nullptr) listing_->tracks.push_back({track.header, {}});
   }
   // Only a numbered sector can land in a slot; its block is decoded and checked first.
   bool WantsData(const TrackRecord& track, const SectorRecord& sector) override {
     return sector.Numbered(track.header);
   }
   void Sector(const TrackRecord& track, const SectorRecord& sector, std::span<const uint8_t> data) override {
-    if (!sector.hasData) return;
-    const SectorPlace place = Place(info_, track.header, sector);
-    if (place.offset && *place.offset + place.count <= raw_.size()) {
-      std::memcpy(raw_.data() + *place.offset, data.data(), place.count);
-    }
-    if (HasIdField(sector.header)) Count(place.loss);
+    SectorPlace place = sector.hasData ? Place(info_, track.header, sector) : SectorPlace{{}, 0, SectorLoss::NoData};
+    if (place.offset) Land(place, sector.header.sectorNumber, data);
+    // TeleDisk's own sectors are listed as such wherever they do not land as they are.
+    if (!HasIdField(sector.header) && place.loss != SectorLoss::None) place.loss = SectorLoss::MadeUp;
+    Count(sector.header, place);
+    if (listing_ != nullptr) listing_->tracks.back().sectors.push_back({sector.header, place.offset, place.loss});
   }
   void End(bool endMark) override { info_.endRecordSeen = endMark; }
 
  private:
-  void Count(SectorLoss loss) {
-    LossCounts& losses = info_.losses;
-    switch (loss) {
-      case SectorLoss::NumberedOutside: ++losses.numberedOutside; break;
-      case SectorLoss::OutsideGeometry: ++losses.outsideGeometry; break;
-      case SectorLoss::OtherSize: ++losses.otherSize; break;
+  // Copies the data into its slot; a later copy of a number already placed in this track is
+  // compared instead, and lands nowhere when its data differs.
+  void Land(SectorPlace& place, uint8_t number, std::span<const uint8_t> data) {
+    if (*place.offset + place.count > raw_.size()) {
+      place = {{}, 0, SectorLoss::OutsideGeometry};
+      return;
+    }
+    uint8_t* slot = raw_.data() + *place.offset;
+    if (!placedNumbers_.test(number)) {
+      std::memcpy(slot, data.data(), place.count);
+      placedNumbers_.set(number);
+    } else if (std::memcmp(slot, data.data(), place.count) != 0) {
+      place = {{}, 0, SectorLoss::Repeated};
+    }
+  }
+
+  void Count(const SectorHeader& header, const SectorPlace& place) {
+    SectorCounts& counts = info_.counts;
+    ++counts.sectors;
+    if (header.flags & DeletedDataFlag) ++counts.deleted;
+    if (place.offset) {
+      ++counts.placed;
+      if (header.flags & CrcErrorFlag) ++counts.crcError;
+    }
+    switch (place.loss) {
+      case SectorLoss::NumberedOutside: ++counts.numberedOutside; break;
+      case SectorLoss::OutsideGeometry: ++counts.outsideGeometry; break;
+      case SectorLoss::OtherSize: ++counts.otherSize; break;
+      case SectorLoss::Repeated: ++counts.repeated; break;
+      case SectorLoss::NoData: ++counts.noData; break;
+      case SectorLoss::MadeUp: ++counts.madeUp; break;
       case SectorLoss::None: break;
     }
   }
 
   ImageInfo& info_;
   std::span<uint8_t> raw_;
+  ImageListing* listing_;
+  std::bitset<256> placedNumbers_;  // the sector numbers of the current track already in the raw image
 };
 
 }  // namespace
@@ -108,11 +142,11 @@ SectorPlace PlaceOf(const ImageInfo& info, const TrackHeader& track, const Secto
 }
 
 ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
-                     unsigned flags) {
+                     unsigned flags, ImageListing* listing) {
   if (raw) {
-    info.losses = {};
+    info.counts = {};
     info.endRecordSeen = false;
-    PlacementPass pass(info, *raw);
+    PlacementPass pass(info, *raw, listing);
     return WalkRecordsWith(image, flags, pass);
   }
   info = ImageInfo{};

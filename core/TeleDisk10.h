@@ -22,13 +22,17 @@ constexpr size_t CommentHeaderSize = 10;
 constexpr size_t TrackHeaderSize = 4;
 constexpr size_t SectorHeaderSize = 6;
 
-constexpr uint8_t EndOfImageMark = 255;   // TrackHeader.sectorCount of the end record
-constexpr uint8_t EndSectorNumber = 101;  // a sector numbered so ends the image
-constexpr int32_t MaxCylinders = 255;     // cylinders 0..254: a reader refuses a track of cylinder 255
-constexpr uint8_t NoDataMask = 0x30;      // SectorHeader.flags bits meaning "no data block"
-constexpr uint8_t NoDataSizeCode = 8;     // size codes from here on mean "no data block"
-constexpr uint8_t NoIdFieldFlag = 0x40;   // SectorHeader.flags bit: a dummy sector, data without an ID field
-constexpr uint8_t StepComment = 0x80;     // ImageHeader.stepping bit: a comment block follows
+constexpr uint8_t EndOfImageMark = 255;    // TrackHeader.sectorCount of the end record
+constexpr uint8_t EndSectorNumber = 101;   // a sector numbered so ends the image
+constexpr int32_t MaxCylinders = 255;      // cylinders 0..254: a reader refuses a track of cylinder 255
+constexpr uint8_t NoDataMask = 0x30;       // SectorHeader.flags bits meaning "no data block"
+constexpr uint8_t NoDataSizeCode = 8;      // size codes from here on mean "no data block"
+constexpr uint8_t NoIdFieldFlag = 0x40;    // SectorHeader.flags bit: a dummy sector, data without an ID field
+constexpr uint8_t StepComment = 0x80;      // ImageHeader.stepping bit: a comment block follows
+constexpr uint8_t CrcErrorFlag = 0x02;     // SectorHeader.flags bit: TeleDisk read the sector with a CRC error
+constexpr uint8_t DeletedDataFlag = 0x04;  // SectorHeader.flags bit: the sector has a deleted-data mark
+constexpr uint8_t FmTrackFlag = 0x80;      // TrackHeader.head bit: the track is recorded in FM
+constexpr uint8_t FmDiskFlag = 0x80;       // ImageHeader.dataRate bit: the disk is recorded in FM
 
 constexpr uint8_t EncodingRaw = 0;
 constexpr uint8_t EncodingRepeat = 1;
@@ -164,7 +168,8 @@ ImageError WalkRecords(std::span<const uint8_t> image, unsigned flags, RecordVis
 
 // Where a sector's data lands in a raw image of `info`'s geometry: its slot's offset and the
 // bytes it fills there (none when it has no slot), and why it does not land as it is. A sector
-// without data lands nowhere and loses nothing.
+// without data lands nowhere and loses nothing. This is the slot alone: repeated sectors and
+// TeleDisk's own are the placement pass's to judge.
 struct SectorPlace {
   std::optional<size_t> offset;
   size_t count = 0;
@@ -172,14 +177,37 @@ struct SectorPlace {
 };
 SectorPlace PlaceOf(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector);
 
+// Which stream an image file holds: a plain image, or advanced compression of TeleDisk 2.x
+// (LZHUF) or of TeleDisk 1.x (LZW), told by its header.
+enum class ImageFormat : uint8_t { Plain, Lzhuf, Lzw };
+ImageFormat FormatOf(const ImageHeader& header);
+
+// What the placement pass found, record by record, for a listing of the image: the header as the
+// file stores it, and every track and sector record with where its data lies in the raw image and
+// why it does not land there as it is. Kept up to the record where a load failed.
+struct ListedSector {
+  SectorHeader header;
+  std::optional<size_t> offset;
+  SectorLoss reason = SectorLoss::None;
+};
+struct ListedTrack {
+  TrackHeader header;
+  std::vector<ListedSector> sectors;
+};
+struct ImageListing {
+  std::optional<ImageHeader> fileHeader;
+  std::vector<ListedTrack> tracks;
+};
+
 // Loads an image held whole in memory (a file's bytes): CheckImageBytes, the geometry pass, the
 // zero-filled raw image, the placement pass. `raw` receives the raw image (also after a placement
 // error); it is left empty when an earlier step fails or the image holds no countable sector.
 // `prepare`, when given, is called on the raw image's memory once it is allocated and before it
-// is filled (the file layer maps its pages in at once).
+// is filled (the file layer maps its pages in at once). `listing`, when given, receives what the
+// placement pass found.
 using PrepareMemory = void (*)(std::span<uint8_t> memory);
 ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
-                          PrepareMemory prepare = nullptr);
+                          PrepareMemory prepare = nullptr, ImageListing* listing = nullptr);
 
 // Releases a buffer handed out by the core.
 void FreeImageData(std::vector<uint8_t>& buffer);

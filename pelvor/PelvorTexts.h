@@ -37,10 +37,11 @@ inline constexpr std::string_view BadSectorData = "Ошибка: Сектор с
 inline constexpr std::string_view SameFile = "Ошибка: Выходной файл совпадает с входным!";
 inline constexpr std::string_view SaveFailed = "Ошибка: Не удалось записать выходной файл";
 
-// The warnings after a save of an image the raw image cannot hold whole; the first two are
-// followed by their count.
+// The warnings after a save of an image the raw image cannot hold whole or faithfully; the first
+// three are followed by their count.
 inline constexpr std::string_view UnplacedWarning = "Предупреждение: секторов с данными вне образа: ";
 inline constexpr std::string_view ResizedWarning = "Предупреждение: секторов другого размера: ";
+inline constexpr std::string_view CrcErrorWarning = "Предупреждение: секторов с ошибкой чтения: ";
 inline constexpr std::string_view NoEndWarning = "Предупреждение: нет записи конца образа, образ может быть неполным";
 
 }  // namespace td::pelvor::text

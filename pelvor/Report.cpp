@@ -73,12 +73,13 @@ void WriteComment(const ImageInfo& info) {
 }
 
 bool WriteLossWarnings(const ImageInfo& info) {
-  const LossCounts& losses = info.losses;
-  if (losses.Unplaced() != 0) WriteNumberLine(text::UnplacedWarning, losses.Unplaced());
-  if (losses.otherSize != 0) WriteNumberLine(text::ResizedWarning, losses.otherSize);
+  const SectorCounts& counts = info.counts;
+  if (counts.Lost() != 0) WriteNumberLine(text::UnplacedWarning, counts.Lost());
+  if (counts.otherSize != 0) WriteNumberLine(text::ResizedWarning, counts.otherSize);
+  if (counts.crcError != 0) WriteNumberLine(text::CrcErrorWarning, counts.crcError);
   // Real images end with the end record; without it the file was most likely cut short.
   if (!info.endRecordSeen) WriteOemLine(text::NoEndWarning);
-  return losses.Any() || !info.endRecordSeen;
+  return counts.Warns() || !info.endRecordSeen;
 }
 
 }  // namespace td::pelvor

@@ -14,23 +14,37 @@ using ByteSink = void (*)(const uint8_t* bytes, uint16_t count, uint16_t& taken)
 
 constexpr int MaxCommentBytes = 1024;
 
-// Why a sector with data does not land in the raw image as it is.
+// Why a sector does not land in the raw image as it is.
 enum class SectorLoss : uint8_t {
   None = 0,
   NumberedOutside,  // numbered 0 or above its track's sector count: no slot is its own
   OutsideGeometry,  // its track lies outside the counted geometry (the tracks before an end mark)
   OtherSize,        // placed, but of another size than the image's sectors (padded or cut)
+  Repeated,         // a second copy of a sector of its track, with other data than the placed one
+  NoData,           // the image holds no data for it
+  MadeUp,           // TeleDisk's own sector (no ID field): the disk never had it
 };
 
-// The sectors with data and a real ID field that the raw image cannot hold as they are, by reason.
-struct LossCounts {
+// What the placement pass counts of an image's records: the tracks and sector records read, the
+// sectors placed in the raw image, one count per reason a sector does not land as it is, the
+// placed sectors read with a CRC error and the sectors with a deleted-data mark.
+struct SectorCounts {
+  uint32_t tracks = 0;
+  uint32_t sectors = 0;
+  uint32_t placed = 0;
   uint32_t numberedOutside = 0;
   uint32_t outsideGeometry = 0;
+  uint32_t repeated = 0;
   uint32_t otherSize = 0;
-  // The sectors left out of the raw image.
-  uint32_t Unplaced() const { return numberedOutside + outsideGeometry; }
-  bool Any() const { return Unplaced() != 0 || otherSize != 0; }
-  friend bool operator==(const LossCounts&, const LossCounts&) = default;
+  uint32_t noData = 0;
+  uint32_t madeUp = 0;
+  uint32_t crcError = 0;
+  uint32_t deleted = 0;
+  // The real sectors with data whose data is not in the raw image.
+  uint32_t Lost() const { return numberedOutside + outsideGeometry + repeated; }
+  // Whether the raw image misses or changes data the disk had, or holds data known to be bad.
+  bool Warns() const { return Lost() != 0 || otherSize != 0 || crcError != 0; }
+  friend bool operator==(const SectorCounts&, const SectorCounts&) = default;
 };
 
 // Description of a loaded image, filled by the geometry pass; the placement pass adds the counts
@@ -49,7 +63,7 @@ struct ImageInfo {
   uint8_t minute = 0;
   uint8_t second = 0;
   std::array<uint8_t, MaxCommentBytes> comment{};
-  LossCounts losses;           // placement pass
+  SectorCounts counts;         // placement pass
   bool endRecordSeen = false;  // the tracks ended at an end mark, not at the end of the bytes (a cut file)
 };
 

@@ -1,12 +1,25 @@
-// The walk over an image's records, what it hands out and where it stops, and the losses the
-// placement pass counts by reason.
+// The walk over an image's records, what it hands out and where it stops, and what the placement
+// pass counts and lists of them.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <random>
 
 #include "ImageBuilder.h"
 #include "RecordLog.h"
+
+namespace td {
+
+// How a failing comparison shows the counts.
+void PrintTo(const SectorCounts& c, std::ostream* out) {
+  *out << "tracks " << c.tracks << " sectors " << c.sectors << " placed " << c.placed << " numberedOutside "
+       << c.numberedOutside << " outsideGeometry " << c.outsideGeometry << " repeated " << c.repeated << " otherSize "
+       << c.otherSize << " noData " << c.noData << " madeUp " << c.madeUp << " crcError " << c.crcError << " deleted "
+       << c.deleted;
+}
+
+}  // namespace td
 
 namespace td::test {
 namespace {
@@ -94,32 +107,32 @@ TEST(WalkRecords, ASectorNumbered101EndsTheWalk) {
   EXPECT_FALSE(log.tracks[0].readToItsEnd);
 }
 
-struct LossCase {
+struct CountCase {
   const char* name;
   std::function<void(ImageBuilder&)> tracks;
-  LossCounts losses;
+  SectorCounts counts;
 };
 
 Bytes Sector(uint8_t sizeCode, uint8_t fill) { return Bytes(size_t{128} << sizeCode, fill); }
 
-TEST(PlacementPass, CountsTheLossesByReason) {
-  const LossCase cases[] = {
+TEST(PlacementPass, CountsEveryRecordByWhatBecameOfIt) {
+  const CountCase cases[] = {
       {"a sector numbered 0",
        [](ImageBuilder& image) {
          image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 0, 0, 0, 0}, Sector(0, 2));
        },
-       {1, 0, 0}},
+       {.tracks = 1, .sectors = 2, .placed = 1, .numberedOutside = 1}},
       {"a sector numbered above its track's count",
        [](ImageBuilder& image) {
          image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 5, 0, 0, 0}, Sector(0, 2));
        },
-       {1, 0, 0}},
+       {.tracks = 1, .sectors = 2, .placed = 1, .numberedOutside = 1}},
       {"a track cut off by the end mark lies outside the geometry",
        [](ImageBuilder& image) {
          image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
          image.track(2, 3, 0).sector({3, 0, 1, 0, 0, 0}, Sector(0, 2)).sector({3, 0, 101, 0, 0, 0}, {});
        },
-       {0, 1, 0}},
+       {.tracks = 2, .sectors = 2, .placed = 1, .outsideGeometry = 1}},
       {"sectors larger and smaller than the image's sector size",
        [](ImageBuilder& image) {
          image.track(3, 0, 0)
@@ -127,8 +140,8 @@ TEST(PlacementPass, CountsTheLossesByReason) {
              .sector({0, 0, 2, 2, 0, 0}, Sector(2, 2))
              .sector({0, 0, 3, 1, 0, 0}, Sector(1, 3));
        },
-       {0, 0, 1}},
-      {"every kind",
+       {.tracks = 1, .sectors = 3, .placed = 3, .otherSize = 1}},
+      {"several kinds",
        [](ImageBuilder& image) {
          image.track(4, 0, 0)
              .sector({0, 0, 1, 1, 0, 0}, Sector(1, 1))
@@ -138,9 +151,9 @@ TEST(PlacementPass, CountsTheLossesByReason) {
          image.track(2, 0, 1).sector({0, 1, 9, 1, 0, 0}, Sector(1, 5)).sector({0, 1, 1, 1, 0, 0}, Sector(1, 6));
          image.track(2, 5, 0).sector({5, 0, 1, 1, 0, 0}, Sector(1, 7)).sector({5, 0, 101, 0, 0, 0}, {});
        },
-       {2, 1, 1}},
+       {.tracks = 3, .sectors = 7, .placed = 4, .numberedOutside = 2, .outsideGeometry = 1, .otherSize = 1}},
       // TeleDisk's dummy sectors carry data without an ID field; sectors without data hold nothing.
-      {"dummy sectors and sectors without data are not counted",
+      {"dummy sectors and sectors without data",
        [](ImageBuilder& image) {
          image.track(3, 0, 0)
              .sector({0, 0, 2, 1, 0x40, 0}, Sector(1, 3))
@@ -151,7 +164,27 @@ TEST(PlacementPass, CountsTheLossesByReason) {
              .sector({0, 1, 0, 0, 0x10, 0}, {})
              .sector({0, 1, 7, 0, 0x20, 0}, {});
        },
-       {0, 0, 0}},
+       {.tracks = 2, .sectors = 6, .placed = 2, .noData = 2, .madeUp = 3}},
+      // The first copy of a number lands; a later one is lost only when its data differs.
+      {"repeated sectors",
+       [](ImageBuilder& image) {
+         image.track(4, 0, 0)
+             .sector({0, 0, 1, 0, 0, 0}, Sector(0, 1))
+             .sector({0, 0, 2, 0, 0, 0}, Sector(0, 2))
+             .sector({0, 0, 1, 0, 0, 0}, Sector(0, 1))
+             .sector({0, 0, 2, 0, 0, 0}, Sector(0, 9));
+         image.track(1, 0, 1).sector({0, 1, 1, 0, 0, 0}, Sector(0, 5));
+       },
+       {.tracks = 2, .sectors = 5, .placed = 4, .repeated = 1}},
+      // A read error counts where its data lands; a deleted-data mark wherever it stands.
+      {"read errors and deleted-data marks",
+       [](ImageBuilder& image) {
+         image.track(3, 0, 0)
+             .sector({0, 0, 1, 0, 0x02, 0}, Sector(0, 1))
+             .sector({0, 0, 2, 0, 0x04, 0}, Sector(0, 2))
+             .sector({0, 0, 9, 0, 0x06, 0}, Sector(0, 3));
+       },
+       {.tracks = 1, .sectors = 3, .placed = 2, .numberedOutside = 1, .crcError = 1, .deleted = 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,9 +193,43 @@ TEST(PlacementPass, CountsTheLossesByReason) {
     ImageInfo info;
     Bytes raw;
     ASSERT_EQ(LoadImageBytes(image.end().build(), info, raw, LoadCheckCrc), ImageOk);
-    EXPECT_EQ(info.losses.numberedOutside, c.losses.numberedOutside);
-    EXPECT_EQ(info.losses.outsideGeometry, c.losses.outsideGeometry);
-    EXPECT_EQ(info.losses.otherSize, c.losses.otherSize);
+    EXPECT_EQ(info.counts, c.counts);
+  }
+}
+
+// The listing of a load names, for every record in file order, where its data lies and why it
+// does not land as it is; of a repeated number the first copy is in the raw image.
+TEST(PlacementPass, ListsWhereEverySectorLandsAndWhy) {
+  ImageBuilder b(1);
+  b.track(5, 0, 0)
+      .sector({0, 0, 2, 0, 0, 0}, Sector(0, 2))
+      .sector({0, 0, 1, 0, 0x02, 0}, Sector(0, 1))
+      .sector({0, 0, 2, 0, 0, 0}, Sector(0, 7))
+      .sector({0, 0, 8, 0, 0, 0}, Sector(0, 8))
+      .sector({0, 0, 3, 1, 0x10, 0}, {});
+  b.track(2, 1, 0).sector({1, 0, 1, 1, 0, 0}, Sector(1, 4)).sector({1, 0, 110, 0, 0x40, 0}, Sector(0, 5));
+  const Bytes image = b.end().build();
+  ImageInfo info;
+  Bytes raw;
+  ImageListing listing;
+  ASSERT_EQ(LoadImageBytes(image, info, raw, LoadCheckCrc, nullptr, &listing), ImageOk);
+  EXPECT_EQ(listing.fileHeader->signature, PlainSignature);
+  EXPECT_EQ(raw, Concat({Sector(0, 1), Sector(0, 2), Sector(0, 4), Bytes(128, 0)}));
+
+  using enum SectorLoss;
+  const std::vector<std::vector<std::pair<std::optional<size_t>, SectorLoss>>> expected = {
+      {{128, None}, {0, None}, {std::nullopt, Repeated}, {std::nullopt, NumberedOutside}, {std::nullopt, NoData}},
+      {{256, OtherSize}, {std::nullopt, MadeUp}},
+  };
+  ASSERT_EQ(listing.tracks.size(), expected.size());
+  for (size_t t = 0; t < expected.size(); ++t) {
+    ASSERT_EQ(listing.tracks[t].sectors.size(), expected[t].size());
+    EXPECT_EQ(listing.tracks[t].header.cylinder, t);
+    for (size_t s = 0; s < expected[t].size(); ++s) {
+      SCOPED_TRACE(::testing::Message() << "track " << t << " sector " << s);
+      EXPECT_EQ(listing.tracks[t].sectors[s].offset, expected[t][s].first);
+      EXPECT_EQ(listing.tracks[t].sectors[s].reason, expected[t][s].second);
+    }
   }
 }
 
@@ -203,7 +270,7 @@ TEST(WalkRecords, RoundTripsWhatTheWriterWrites) {
     Bytes back;
     ASSERT_EQ(LoadImageBytes(*image, info, back, LoadCheckCrc), ImageOk);
     EXPECT_TRUE(back == raw);
-    EXPECT_FALSE(info.losses.Any());
+    EXPECT_FALSE(info.counts.Warns());
   }
 }
 

@@ -47,6 +47,18 @@ TEST(PelvorLoss, SectorsWithoutTheirOwnSlotAreCountedAfterTheSave) {
   ExpectWrittenWithWarnings(silent.end().build(), {2, 1, 2, 128, 512, 0}, "");
 }
 
+// Data known to be bad (a read error) lands in the raw image and is warned about; a second copy of
+// a sector with other data than the first is data left out.
+TEST(PelvorLoss, ReadErrorsAndDifferingRepeatsAreWarnedAbout) {
+  ImageBuilder image(1);
+  image.track(3, 0, 0)
+      .sector({0, 0, 1, 0, 0x02, 0}, Sector(0, 1))
+      .sector({0, 0, 2, 0, 0x04, 0}, Sector(0, 2))
+      .sector({0, 0, 1, 0, 0, 0}, Sector(0, 3));
+  ExpectWrittenWithWarnings(image.end().build(), {1, 1, 2, 128, 256, 0},
+                            Unplaced + "1\n" + std::string(pelvor::text::CrcErrorWarning) + "1\n");
+}
+
 // Real images end with the end record; a file cut off at a record boundary loads, is written, and
 // is warned about.
 TEST(PelvorLoss, AnImageWithoutItsEndRecordIsWarnedAbout) {
