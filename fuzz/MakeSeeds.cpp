@@ -54,13 +54,17 @@ void ImageSeeds(const SeedWriter& write) {
       {"one_sector", {1, 1, 1, 0}}, {"two_heads", {2, 3, 2, 1}}, {"big_sectors", {1, 1, 2, 5}}};
   for (const auto& [name, geometry] : disks) {
     const Bytes plain = td::test::MakePlainImage(geometry);
-    write("fuzz_load_image", name + ".td0", plain);
-    write("fuzz_load_image", name + "_adv.td0", td::test::MakePackedImage(plain));
-    write("fuzz_load_image", name + "_lzw.td0", td::test::MakeLzwPackedImage(plain));
+    for (const char* target : {"fuzz_load_image", "fuzz_json"}) {
+      write(target, name + ".td0", plain);
+      write(target, name + "_adv.td0", td::test::MakePackedImage(plain));
+      write(target, name + "_lzw.td0", td::test::MakeLzwPackedImage(plain));
+    }
   }
-  write("fuzz_load_image", "mixed.td0", MixedImage());
-  write("fuzz_load_image", "mixed_adv.td0", td::test::MakePackedImage(MixedImage()));
-  write("fuzz_load_image", "mixed_lzw.td0", td::test::MakeLzwPackedImage(MixedImage(), 100));
+  for (const char* target : {"fuzz_load_image", "fuzz_json"}) {
+    write(target, "mixed.td0", MixedImage());
+    write(target, "mixed_adv.td0", td::test::MakePackedImage(MixedImage()));
+    write(target, "mixed_lzw.td0", td::test::MakeLzwPackedImage(MixedImage(), 100));
+  }
 }
 
 // Byte 0 heads, bytes 1..2 cylinders (signed, little-endian), 3 sectors, 4 size code, then the

@@ -44,4 +44,46 @@ inline constexpr std::string_view ResizedWarning = "Предупреждение
 inline constexpr std::string_view CrcErrorWarning = "Предупреждение: секторов с ошибкой чтения: ";
 inline constexpr std::string_view NoEndWarning = "Предупреждение: нет записи конца образа, образ может быть неполным";
 
+// --info: what the image header says.
+inline constexpr std::string_view FormatLabel = "Формат             = ";
+inline constexpr std::string_view FormatPlain = "TD, без сжатия";
+inline constexpr std::string_view FormatLzhuf = "td, сжатие LZHUF (TeleDisk 2.x)";
+inline constexpr std::string_view FormatLzw = "td, сжатие LZW (TeleDisk 1.x)";
+inline constexpr std::string_view VersionLabel = "Версия формата     = $";
+inline constexpr std::string_view DataRateLabel = "Плотность записи   = ";
+inline constexpr std::string_view DataRateUnit = " кбит/с";
+inline constexpr std::string_view FmDisk = ", FM";
+inline constexpr std::string_view DriveLabel = "Дисковод           = ";
+inline constexpr std::string_view SteppingLabel = "Шаг                = $";
+inline constexpr std::string_view AllocationLabel = "Распределение DOS  = ";
+inline constexpr std::string_view SidesByteLabel = "Сторон в заголовке = ";
+inline constexpr std::string_view VolumeLabel = "Номер тома         = ";
+
+// --info: one line per track, each sector as its number, its size where it differs from the
+// image's and its flags where there are any; then a line for each sector that does not land in
+// the raw image as it is.
+inline constexpr std::string_view TracksLegend = "Дорожка цилиндр.сторона запись число: сектор[:размер][/флаги]...";
+inline constexpr std::string_view TrackLabel = "Дорожка ";
+inline constexpr std::string_view FmTrack = " FM ";
+inline constexpr std::string_view MfmTrack = " MFM ";
+inline constexpr std::string_view SectorLabel = "  сектор ";
+inline constexpr std::string_view NumberedOutsideReason = ": вне образа, номер 0 или больше числа секторов дорожки";
+inline constexpr std::string_view OutsideGeometryReason = ": вне образа, дорожка вне геометрии образа";
+inline constexpr std::string_view RepeatedReason = ": вне образа, повтор с другими данными";
+inline constexpr std::string_view OtherSizeReason = ": другого размера, дополнен нулями или обрезан";
+inline constexpr std::string_view NoDataReason = ": без данных";
+inline constexpr std::string_view MadeUpReason = ": создан TeleDisk, на диске его не было";
+inline constexpr std::string_view CrcErrorReason = ": прочитан с ошибкой CRC, данные могут быть неверны";
+
+// --info: the counts at the end.
+inline constexpr std::string_view TrackCountLabel = "Дорожек в образе   = ";
+inline constexpr std::string_view SectorCountLabel = "Секторов в образе  = ";
+inline constexpr std::string_view PlacedCountLabel = "Помещено в образ   = ";
+inline constexpr std::string_view LostCountLabel = "Вне образа         = ";
+inline constexpr std::string_view OtherSizeCountLabel = "Другого размера    = ";
+inline constexpr std::string_view CrcErrorCountLabel = "С ошибкой чтения   = ";
+inline constexpr std::string_view DeletedCountLabel = "С меткой удаления  = ";
+inline constexpr std::string_view NoDataCountLabel = "Без данных         = ";
+inline constexpr std::string_view MadeUpCountLabel = "Созданы TeleDisk   = ";
+
 }  // namespace td::pelvor::text

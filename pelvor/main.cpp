@@ -6,6 +6,9 @@
 #include "Console.h"
 #include "FileNames.h"
 #include "ImageFile.h"
+#include "JsonReport.h"
+#include "Listing.h"
+#include "Options.h"
 #include "PelvorTexts.h"
 #include "Platform.h"
 #include "Report.h"
@@ -36,16 +39,70 @@ bool MayWrite(const std::string& outputName) {
   return answer && (*answer == "Y" || *answer == "y");
 }
 
-int PelvorMain(const std::vector<std::string>& arguments) {
-  if (arguments.empty() || AskedAlone(arguments, "--help")) {
-    WriteOemLine(pelvor::text::Usage);
-    return ExitDone;
+// Where a run writes: the output name given, or the input name with the extension ".dsk".
+std::string OutputNameOf(const pelvor::Options& options) {
+  const std::string& inputName = options.names[0];
+  return options.names.size() > 1 ? options.names[1]
+                                  : ReplaceExtension(inputName, ".dsk", platform::FolderSeparators());
+}
+
+// Writing over the input would destroy the image before it is converted.
+bool OutputIsInput(const std::string& inputName, const std::string& outputName) {
+  return outputName == inputName || platform::SameFile(inputName, outputName);
+}
+
+// --json: the one JSON object on standard output, nothing else; no question is asked, so an
+// existing output is kept unless --force.
+int JsonMain(const pelvor::Options& options) {
+  pelvor::JsonRun run;
+  run.file = options.names[0];
+  ImageInfo info;
+  ImageListing listing;
+  std::vector<uint8_t> raw;
+  run.load = LoadImage(run.file, info, raw, LoadCheckCrc, &listing);
+  run.info = &info;
+  run.listing = &listing;
+  int status = run.load != ImageOk ? ExitFailed : pelvor::Warns(info) ? ExitIncomplete : ExitDone;
+  if (run.load == ImageOk && !options.info) {
+    pelvor::JsonOutput& output = run.output.emplace();
+    output.name = OutputNameOf(options);
+    if (OutputIsInput(run.file, output.name)) {
+      run.failure = "same-file";
+    } else if (!options.force && platform::FileExists(output.name)) {
+      output.exists = true;
+      status = ExitDone;
+    } else if (SaveFile(raw, output.name) != ImageOk) {
+      run.failure = "write-failed";
+    } else {
+      output.written = true;
+    }
+    if (!run.failure.empty()) status = ExitFailed;
   }
-  if (AskedAlone(arguments, "--version")) {
-    WriteOemLine(VersionText("pelvor"));
-    return ExitDone;
+  FreeImageData(raw);
+  WriteText(pelvor::JsonReport(run));
+  return status;
+}
+
+// --info: the report and the listing of the image, nothing written and nothing asked.
+int InfoMain(const std::string& inputName) {
+  WriteNameLine(pelvor::text::InputLabel, inputName);
+  ImageInfo info;
+  ImageListing listing;
+  std::vector<uint8_t> raw;
+  const ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc, &listing);
+  FreeImageData(raw);
+  if (result != ImageOk) {
+    WriteOemLine(pelvor::LoadErrorMessage(result));
+    return ExitFailed;
   }
-  const std::string& inputName = arguments[0];
+  pelvor::WriteReport(info);
+  pelvor::WriteComment(info);
+  pelvor::WriteListing(info, listing);
+  return pelvor::WriteLossWarnings(info) ? ExitIncomplete : ExitDone;
+}
+
+int ConvertMain(const pelvor::Options& options) {
+  const std::string& inputName = options.names[0];
   WriteNameLine(pelvor::text::InputLabel, inputName);
 
   ImageInfo info;
@@ -58,19 +115,17 @@ int PelvorMain(const std::vector<std::string>& arguments) {
   pelvor::WriteReport(info);
   pelvor::WriteComment(info);
 
-  const std::string outputName =
-      arguments.size() > 1 ? arguments[1] : ReplaceExtension(inputName, ".dsk", platform::FolderSeparators());
+  const std::string outputName = OutputNameOf(options);
   WriteLineEnd();
   WriteNameLine(pelvor::text::OutputLabel, outputName);
   WriteLineEnd();
-  // Writing over the input would destroy the image before it is converted.
-  if (outputName == inputName || platform::SameFile(inputName, outputName)) {
+  if (OutputIsInput(inputName, outputName)) {
     WriteOemLine(pelvor::text::SameFile);
     return ExitFailed;
   }
 
   int status = ExitDone;
-  if (MayWrite(outputName)) {
+  if (options.force || MayWrite(outputName)) {
     if (SaveFile(raw, outputName) != ImageOk) {
       WriteOemLine(pelvor::text::SaveFailed);
       status = ExitFailed;
@@ -80,6 +135,21 @@ int PelvorMain(const std::vector<std::string>& arguments) {
   }
   FreeImageData(raw);
   return status;
+}
+
+int PelvorMain(const std::vector<std::string>& arguments) {
+  if (AskedAlone(arguments, "--version")) {
+    WriteOemLine(VersionText("pelvor"));
+    return ExitDone;
+  }
+  const pelvor::Options options = pelvor::ParseOptions(arguments);
+  if (options.names.empty() || AskedAlone(arguments, "--help")) {
+    WriteOemLine(pelvor::text::Usage);
+    return ExitDone;
+  }
+  if (options.json) return JsonMain(options);
+  if (options.info) return InfoMain(options.names[0]);
+  return ConvertMain(options);
 }
 
 }  // namespace

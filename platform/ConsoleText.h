@@ -19,4 +19,7 @@ std::string ReplaceControls(std::string_view text);
 // (0x9B starts a control sequence). Other characters are kept as they are.
 std::string ReplaceC1Controls(std::string_view text);
 
+// A text with each byte that belongs to no well-formed UTF-8 character replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
+
 }  // namespace td::platform

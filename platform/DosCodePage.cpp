@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "Platform.h"
+
 namespace td::platform {
 namespace {
 
@@ -41,6 +43,15 @@ void AppendUtf8(std::string& text, char32_t c) {
     text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     text += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+std::string CommentToUtf8(std::span<const uint8_t> bytes) {
+  std::string text;
+  for (uint8_t byte : bytes) {
+    if (byte == 0) text += '\n';
+    else AppendUtf8(text, Cp866ToUnicode(byte));
+  }
+  return text;
 }
 
 }  // namespace td::platform

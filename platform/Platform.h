@@ -36,6 +36,11 @@ std::string ToConsole(std::string_view text);
 std::string UserTextToConsole(std::string_view text);
 // Prepares comment text bytes (DOS code page) for the console; control characters become '?'.
 std::string CommentToConsole(std::span<const uint8_t> bytes);
+// A file name as UTF-8, for text that scripts read: on POSIX the name's bytes, each byte that
+// belongs to no UTF-8 character replaced by U+FFFD; on Windows the ANSI name converted.
+std::string NameToUtf8(std::string_view name);
+// Comment text bytes (DOS code page 866) as UTF-8, a zero byte as a line end.
+std::string CommentToUtf8(std::span<const uint8_t> bytes);
 // Makes a file name or other user text safe to print: control characters become '?' where the
 // terminal would act on them (on POSIX the C1 controls too).
 std::string PrintableName(std::string_view name);

@@ -105,6 +105,8 @@ std::string UserTextToConsole(std::string_view text) { return std::string(text);
 // A terminal here also acts on the C1 controls of UTF-8 and of 8-bit character sets.
 std::string PrintableName(std::string_view name) { return ReplaceC1Controls(ReplaceControls(name)); }
 
+std::string NameToUtf8(std::string_view name) { return ValidUtf8(name); }
+
 std::string FormatShortDate(int year, int month, int day) {
   std::tm tm{};
   tm.tm_year = year - 1900;

@@ -188,6 +188,21 @@ std::string UserTextToConsole(std::string_view text) { return ToOemCodePage(text
 // Bytes 0x80..0x9F are letters of the ANSI code page here, so only the C0 controls are replaced.
 std::string PrintableName(std::string_view name) { return ReplaceControls(name); }
 
+// Names are ANSI code page text here: through UTF-16 into UTF-8.
+std::string NameToUtf8(std::string_view name) {
+  if (name.empty()) return {};
+  const int size = static_cast<int>(name.size());
+  const int wide = MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+  if (wide <= 0) return ValidUtf8(name);
+  std::wstring text(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.data(), size, text.data(), wide);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return ValidUtf8(name);
+  std::string utf8(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
+}
+
 // Comment bytes were typed in the OEM code page already: they are shown as they are.
 std::string CommentToConsole(std::span<const uint8_t> bytes) { return FilterComment(bytes); }
 

@@ -16,12 +16,6 @@
 namespace td::sarnik {
 namespace {
 
-// A table's name for a code, or the code itself where the table has none.
-template <size_t Count>
-std::string NameOrNumber(const std::array<std::string_view, Count>& names, uint8_t code) {
-  return code < names.size() ? std::string(names[code]) : std::to_string(code);
-}
-
 void ReportLine(std::string_view label, const std::string& value, std::string_view ending = {}) {
   WriteOem(label);
   WriteText(value);
@@ -38,8 +32,9 @@ void PrintReport(const ConversionState& state, int64_t sectorSize) {
   ReportLine(text::CylindersLabel, std::to_string(state.CylinderCount));
   ReportLine(text::SectorsLabel, std::to_string(state.TrackHeader.sectorCount));
   ReportLine(text::SectorSizeLabel, std::to_string(sectorSize), text::SectorSizeUnit);
-  ReportLine(text::DensityLabel, NameOrNumber(text::DensityNames, state.ImageHeader.dataRate), text::DensityUnit);
-  ReportLine(text::DriveLabel, NameOrNumber(text::DriveTypeNames, state.ImageHeader.driveType));
+  ReportLine(text::DensityLabel, ::td::text::NameOrNumber(text::DensityNames, state.ImageHeader.dataRate),
+             text::DensityUnit);
+  ReportLine(text::DriveLabel, ::td::text::NameOrNumber(text::DriveTypeNames, state.ImageHeader.driveType));
   NameLine(text::InputLabel, state.InputFileName);
   NameLine(text::OutputLabel, state.OutputFileName);
   ReportLine(text::VersionLabel, version);

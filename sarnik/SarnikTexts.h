@@ -7,6 +7,8 @@
 #include <array>
 #include <string_view>
 
+#include "DiskNames.h"
+
 namespace td::sarnik::text {
 
 // The usage text, line by line. In the cylinders line the letter after '-' is the Cyrillic
@@ -55,19 +57,9 @@ inline constexpr std::string_view InputLabel = "Входной файл      = "
 inline constexpr std::string_view OutputLabel = "Выходной файл     = ";
 inline constexpr std::string_view VersionLabel = "Версия формата    = $";
 
-// The data rate codes in kbit/s, as the report shows them.
-inline constexpr std::array<std::string_view, 3> DensityNames{"250", "300", "500"};
-
-// The drive type codes, as the report shows them.
-inline constexpr std::array<std::string_view, 7> DriveTypeNames{
-    "5.25\" / 96 tpi disk in 48 tpi drive",
-    "5.25\" / 360K",
-    "5.25\" / 1.2M",
-    "3.5\" / 720K",
-    "3.5\" / 1.44M",
-    "8\" / ?",
-    "3.5\" / ?",
-};
+// The data rate and drive type names, shared with pelvor's listing.
+using ::td::text::DensityNames;
+using ::td::text::DriveTypeNames;
 
 // The messages of the conversion after the report.
 inline constexpr std::string_view GeometryRefused = "ОШИБКА: Такую геометрию нельзя записать в образ!";

@@ -1,0 +1,88 @@
+// Fuzz target: for any bytes loaded as an image file, pelvor's JSON form is valid JSON, and its
+// counts agree with the sectors it lists: each listed sector has one reason or none, each count is
+// the number of sectors listed with its reason or flag, and a sector has an offset exactly when
+// its data is in the raw image. Inputs whose geometry asks for more than 64 MB are skipped.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "FuzzTarget.h"
+#include "ImageSteps.h"
+#include "JsonReport.h"
+
+namespace {
+
+using td::fuzz::Check;
+using Json = nlohmann::json;
+
+constexpr uint32_t MaxLoadedSize = 64u << 20;
+
+// The counts of the listed sectors, figured from the listing alone.
+Json CountsOf(const Json& tracks, uint64_t imageSize) {
+  uint32_t sectors = 0, placed = 0, lost = 0, otherSize = 0, crcError = 0, deleted = 0, noData = 0, madeUp = 0;
+  for (const Json& track : tracks) {
+    for (const Json& sector : track["sectors"]) {
+      ++sectors;
+      const Json& offset = sector["offset"];
+      const Json& reason = sector["reason"];
+      const auto flags = sector["flags"].get<unsigned>();
+      if (!offset.is_null()) {
+        ++placed;
+        Check(offset.get<uint64_t>() < imageSize);
+        if (flags & 0x02) ++crcError;
+      }
+      if (flags & 0x04) ++deleted;
+      if (reason.is_null()) {
+        Check(!offset.is_null());
+        continue;
+      }
+      const auto why = reason.get<std::string>();
+      if (why == "numbered-outside" || why == "outside-geometry" || why == "repeated") {
+        ++lost;
+        Check(offset.is_null());
+      } else if (why == "other-size") {
+        ++otherSize;
+        Check(!offset.is_null());
+      } else if (why == "no-data") {
+        ++noData;
+        Check(offset.is_null());
+      } else {
+        Check(why == "made-up");
+        ++madeUp;
+      }
+    }
+  }
+  return {{"tracks", tracks.size()}, {"sectors", sectors},   {"placed", placed},   {"lost", lost},
+          {"otherSize", otherSize},  {"crcError", crcError}, {"deleted", deleted}, {"noData", noData},
+          {"madeUp", madeUp}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> file(data, data + size);
+  std::vector<uint8_t> plain = file;
+  td::ImageInfo info;
+  if (td::CheckImageBytes(plain, 0) == td::ImageOk && td::ScanGeometry(plain, info, 0) == td::ImageOk &&
+      info.imageSize > MaxLoadedSize) {
+    return 0;
+  }
+  td::ImageListing listing;
+  std::vector<uint8_t> raw;
+  td::pelvor::JsonRun run;
+  run.file = std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(size, 16)));
+  run.load = td::LoadImageBytes(file, info, raw, td::LoadCheckCrc, nullptr, &listing);
+  run.info = &info;
+  run.listing = &listing;
+  const std::string text = td::pelvor::JsonReport(run);
+  Check(Json::accept(text));
+  const Json json = Json::parse(text);
+  td::fuzz::Outcome(json["status"].get<std::string>());
+  if (run.load != td::ImageOk) {
+    Check(json["status"] == "failed" && json["counts"].is_null() && json["tracks"].is_null());
+    return 0;
+  }
+  Check(json["counts"] == CountsOf(json["tracks"], info.imageSize));
+  Check(json["geometry"]["imageSize"] == raw.size());
+  return 0;
+}

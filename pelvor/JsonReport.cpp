@@ -1,0 +1,149 @@
+// Building the JSON object of a run.
+#include "JsonReport.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "CommentDate.h"
+#include "Platform.h"
+
+namespace td::pelvor {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int Schema = 1;
+
+std::string_view ErrorKey(ImageError error) {
+  switch (error) {
+    case ImagePacked: return "packed";
+    case ImageBadSignature: return "bad-signature";
+    case ImageBadCrc: return "bad-crc";
+    case ImageBadSectorHeader: return "bad-sector-header";
+    case ImageBadEncoding: return "bad-encoding";
+    case ImageBadRunLength: return "bad-run-length";
+    case ImageFileError: return "read-failed";
+    case ImageNoMemory: return "no-memory";
+    case ImageOk: break;
+  }
+  return {};
+}
+
+std::string_view FormatKey(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::Lzhuf: return "lzhuf";
+    case ImageFormat::Lzw: return "lzw";
+    case ImageFormat::Plain: break;
+  }
+  return "plain";
+}
+
+Json ReasonKey(SectorLoss reason) {
+  switch (reason) {
+    case SectorLoss::NumberedOutside: return "numbered-outside";
+    case SectorLoss::OutsideGeometry: return "outside-geometry";
+    case SectorLoss::OtherSize: return "other-size";
+    case SectorLoss::Repeated: return "repeated";
+    case SectorLoss::NoData: return "no-data";
+    case SectorLoss::MadeUp: return "made-up";
+    case SectorLoss::None: break;
+  }
+  return nullptr;
+}
+
+Json HeaderObject(const ImageHeader& h) {
+  return {{"signature", std::string{static_cast<char>(h.signature[0]), static_cast<char>(h.signature[1])}},
+          {"volumeSequence", h.volumeSequence},
+          {"checkByte", h.checkByte},
+          {"version", h.version},
+          {"dataRate", h.dataRate},
+          {"driveType", h.driveType},
+          {"stepping", h.stepping},
+          {"allocationFlag", h.allocationFlag},
+          {"sides", h.sides},
+          {"crc", h.crc}};
+}
+
+// The comment's date in ISO 8601, or null when it names no real moment; its text as shown, the
+// kept bytes decoded from code page 866, a zero byte ending a line.
+Json CommentObject(const ImageInfo& info) {
+  Json date = nullptr;
+  if (IsValidCommentDate(info)) {
+    std::string text = NumericDateText(info);
+    std::replace(text.begin(), text.end(), ' ', 'T');
+    date = text;
+  }
+  size_t length = std::min<size_t>(info.commentLength, info.comment.size());
+  while (length > 0 && info.comment[length - 1] == 0) --length;
+  return {{"date", date}, {"text", platform::CommentToUtf8(std::span(info.comment).first(length))}};
+}
+
+Json SectorObject(const ListedSector& sector) {
+  const SectorHeader& h = sector.header;
+  return {{"cylinder", h.cylinder},
+          {"head", h.head},
+          {"number", h.sectorNumber},
+          {"size", h.sizeCode < NoDataSizeCode ? Json(SectorSize(h.sizeCode)) : Json(nullptr)},
+          {"flags", h.flags},
+          {"offset", sector.offset ? Json(*sector.offset) : Json(nullptr)},
+          {"reason", ReasonKey(sector.reason)}};
+}
+
+Json TracksArray(const ImageListing& listing) {
+  Json tracks = Json::array();
+  for (const ListedTrack& track : listing.tracks) {
+    Json sectors = Json::array();
+    for (const ListedSector& sector : track.sectors) sectors.push_back(SectorObject(sector));
+    tracks.push_back({{"cylinder", track.header.cylinder},
+                      {"head", track.header.head & ~FmTrackFlag},
+                      {"fm", (track.header.head & FmTrackFlag) != 0},
+                      {"sectors", std::move(sectors)}});
+  }
+  return tracks;
+}
+
+Json CountsObject(const SectorCounts& c) {
+  return {{"tracks", c.tracks},       {"sectors", c.sectors},   {"placed", c.placed},
+          {"lost", c.Lost()},         {"otherSize", c.otherSize}, {"crcError", c.crcError},
+          {"deleted", c.deleted},     {"noData", c.noData},     {"madeUp", c.madeUp}};
+}
+
+}  // namespace
+
+bool Warns(const ImageInfo& info) { return info.counts.Warns() || !info.endRecordSeen; }
+
+std::string JsonReport(const JsonRun& run) {
+  const bool failed = run.load != ImageOk || !run.failure.empty();
+  const bool loaded = run.load == ImageOk && run.info != nullptr && run.listing != nullptr;
+  const std::optional<ImageHeader> header = run.listing != nullptr ? run.listing->fileHeader : std::nullopt;
+  Json json;
+  json["schema"] = Schema;
+  json["file"] = platform::NameToUtf8(run.file);
+  json["status"] = failed ? "failed" : loaded && Warns(*run.info) ? "warnings" : "ok";
+  json["error"] = run.load != ImageOk ? Json(ErrorKey(run.load)) : !run.failure.empty() ? Json(run.failure) : nullptr;
+  json["format"] = header ? Json(FormatKey(FormatOf(*header))) : Json(nullptr);
+  json["header"] = header ? HeaderObject(*header) : Json(nullptr);
+  for (const char* key : {"comment", "geometry", "counts", "endRecord", "tracks"}) json[key] = nullptr;
+  if (loaded) {
+    const ImageInfo& info = *run.info;
+    if (header && (header->stepping & StepComment) != 0) json["comment"] = CommentObject(info);
+    json["geometry"] = {{"heads", info.heads},
+                        {"cylinders", info.cylinders},
+                        {"sectors", info.sectors},
+                        {"sectorSize", info.sectorSize},
+                        {"imageSize", info.imageSize}};
+    json["counts"] = CountsObject(info.counts);
+    json["endRecord"] = info.endRecordSeen;
+    json["tracks"] = TracksArray(*run.listing);
+  }
+  json["output"] = nullptr;
+  if (run.output) {
+    json["output"] = {{"name", platform::NameToUtf8(run.output->name)},
+                      {"written", run.output->written},
+                      {"reason", run.output->exists ? Json("exists") : Json(nullptr)}};
+  }
+  // Every text is UTF-8 already; a stray byte of a header that is no image's is replaced.
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace td::pelvor

@@ -1,0 +1,22 @@
+// pelvor's command line: the options it knows, anywhere among the file names, and the names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace td::pelvor {
+
+struct Options {
+  bool info = false;   // --info: list the image instead of converting it
+  bool json = false;   // --json: one JSON object on standard output instead of the report
+  bool force = false;  // --force: replace an existing output without asking
+  // The input name and the optional output name; further names are ignored.
+  std::vector<std::string> names;
+};
+
+// Takes the known options out of the arguments, wherever they stand, up to a "--", after which
+// every argument is a name. Any other argument, one that starts with "-" included, is a name, as
+// it always was.
+Options ParseOptions(const std::vector<std::string>& arguments);
+
+}  // namespace td::pelvor

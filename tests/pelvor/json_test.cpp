@@ -1,0 +1,171 @@
+// pelvor --json: one JSON object on standard output for scripts, with --info or a conversion.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "Corpus.h"
+#include "ImageBuilder.h"
+#include "ImageFile.h"
+#include "PelvorRun.h"
+
+namespace td::test {
+namespace {
+
+using Json = nlohmann::json;
+
+Bytes Sector(uint8_t sizeCode, uint8_t fill) { return Bytes(size_t{128} << sizeCode, fill); }
+
+// Runs pelvor and parses what it printed, which must be one JSON object and nothing else.
+Json RunJson(const TempDir& dir, std::vector<std::string> arguments, int status) {
+  const ProgramResult result = RunPelvor(dir, std::move(arguments), "y\n");
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.back(), '\n');
+  return Json::parse(result.out);
+}
+
+TEST(PelvorJson, InfoListsEverySectorWithWhereItLandsAndWhy) {
+  ImageBuilder b(1);
+  b.comment({0, 8, 93, 5, 15, 12, 34, 56}, Bytes{0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, 0, 0});  // "Привет" in code page 866
+  b.track(3, 0, 0)
+      .sector({0, 0, 1, 0, 0x04, 0}, Sector(0, 1))
+      .sector({0, 0, 2, 0, 0x02, 0}, Sector(0, 2))
+      .sector({0, 0, 1, 0, 0, 0}, Sector(0, 3));
+  b.track(0, 1, 0);
+  TempDir dir;
+  WriteFile(dir / "disk.td0", b.end().build());
+  const Json json = RunJson(dir, {"--json", "--info", "disk.td0"}, 2);
+  EXPECT_EQ(json["schema"], 1);
+  EXPECT_EQ(json["file"], "disk.td0");
+  EXPECT_EQ(json["status"], "warnings");
+  EXPECT_TRUE(json["error"].is_null());
+  EXPECT_EQ(json["format"], "plain");
+  EXPECT_EQ(json["header"]["signature"], "TD");
+  EXPECT_EQ(json["header"]["version"], 0x15);
+  EXPECT_EQ(json["header"]["stepping"], 0x80);
+  EXPECT_EQ(json["comment"], (Json{{"date", "1993-06-15T12:34:56"}, {"text", "Привет"}}));
+  EXPECT_EQ(json["geometry"],
+            (Json{{"heads", 1}, {"cylinders", 2}, {"sectors", 2}, {"sectorSize", 128}, {"imageSize", 512}}));
+  EXPECT_EQ(json["counts"], (Json{{"tracks", 2},
+                                  {"sectors", 3},
+                                  {"placed", 2},
+                                  {"lost", 1},
+                                  {"otherSize", 0},
+                                  {"crcError", 1},
+                                  {"deleted", 1},
+                                  {"noData", 0},
+                                  {"madeUp", 0}}));
+  EXPECT_EQ(json["endRecord"], true);
+  ASSERT_EQ(json["tracks"].size(), 2u);
+  const Json& first = json["tracks"][0];
+  EXPECT_EQ(first["fm"], false);
+  ASSERT_EQ(first["sectors"].size(), 3u);
+  EXPECT_EQ(first["sectors"][0], (Json{{"cylinder", 0},
+                                       {"head", 0},
+                                       {"number", 1},
+                                       {"size", 128},
+                                       {"flags", 4},
+                                       {"offset", 0},
+                                       {"reason", nullptr}}));
+  EXPECT_EQ(first["sectors"][1]["offset"], 128);
+  EXPECT_TRUE(first["sectors"][2]["offset"].is_null());
+  EXPECT_EQ(first["sectors"][2]["reason"], "repeated");
+  EXPECT_EQ(json["tracks"][1], (Json{{"cylinder", 1}, {"head", 0}, {"fm", false}, {"sectors", Json::array()}}));
+  EXPECT_TRUE(json["output"].is_null());
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0"}));
+}
+
+// Without a question to ask, an existing output is kept unless --force says to replace it.
+TEST(PelvorJson, AConversionSaysWhatBecameOfTheOutput) {
+  const Geometry disk{1, 1, 2, 0};
+  TempDir dir;
+  WriteFile(dir / "disk.td0", MakePlainImage(disk));
+  const Json written = RunJson(dir, {"disk.td0", "--json"}, 0);
+  EXPECT_EQ(written["status"], "ok");
+  EXPECT_EQ(written["output"], (Json{{"name", "disk.dsk"}, {"written", true}, {"reason", nullptr}}));
+  EXPECT_EQ(ReadFile(dir / "disk.dsk"), MakeRawImage(disk));
+
+  WriteFile(dir / "disk.dsk", "old");
+  const Json kept = RunJson(dir, {"--json", "disk.td0"}, 0);
+  EXPECT_EQ(kept["output"], (Json{{"name", "disk.dsk"}, {"written", false}, {"reason", "exists"}}));
+  EXPECT_EQ(ReadFile(dir / "disk.dsk"), Text("old"));
+
+  const Json forced = RunJson(dir, {"--json", "--force", "disk.td0"}, 0);
+  EXPECT_EQ(forced["output"]["written"], true);
+  EXPECT_EQ(ReadFile(dir / "disk.dsk"), MakeRawImage(disk));
+}
+
+TEST(PelvorJson, AFailedRunNamesItsError) {
+  TempDir dir;
+  WriteFile(dir / "disk.td0", MakePlainImage({1, 1, 2, 0}));
+  WriteFile(dir / "text.td0", "not an image");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+    bool loaded;
+  } cases[] = {
+      {"missing", {"--json", "missing.td0"}, "read-failed", false},
+      {"not an image", {"--json", "--info", "text.td0"}, "bad-signature", false},
+      {"the same file", {"--json", "disk.td0", "disk.td0"}, "same-file", true},
+      {"no such folder", {"--json", "disk.td0", "nowhere/disk.dsk"}, "write-failed", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Json json = RunJson(dir, c.arguments, 1);
+    EXPECT_EQ(json["status"], "failed");
+    EXPECT_EQ(json["error"], c.error);
+    EXPECT_EQ(json["geometry"].is_null(), !c.loaded);
+    EXPECT_EQ(json["tracks"].is_null(), !c.loaded);
+  }
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "text.td0"}));
+}
+
+// A name that is not UTF-8 keeps every byte it can and shows each other byte as U+FFFD.
+TEST(PelvorJson, ANameThatIsNotUtf8GetsAReplacementForEachBadByte) {
+  if (WindowsTarget) GTEST_SKIP() << "names are ANSI code page text on Windows";
+  TempDir dir;
+  const std::string name = "d\xFF\xC3\xA9\xE2\x82.td0";
+  WriteFile(dir / name, MakePlainImage({1, 1, 1, 0}));
+  const Json json = RunJson(dir, {"--json", "--info", name}, 0);
+  EXPECT_EQ(json["file"], "d\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD.td0");
+}
+
+// Every image of the corpus: its JSON counts are those the image core finds.
+TEST(PelvorJson, CorpusImagesCountAsTheCoreCounts) {
+  TD_CORPUS_OR_SKIP(readme, "README.md");
+  int checked = 0;
+  for (const char* folder : {"plain", "adv", "old"}) {
+    const std::filesystem::path images = readme.parent_path() / folder;
+    for (const std::string& name : ListDir(images)) {
+      SCOPED_TRACE(std::string(folder) + "/" + name);
+      const std::string path = (images / name).string();
+      ImageInfo info;
+      Bytes raw;
+      ASSERT_EQ(LoadImage(path, info, raw, LoadCheckCrc), ImageOk);
+      TempDir dir;
+      const Json json = RunJson(dir, {"--json", "--info", path}, 0);
+      EXPECT_EQ(json["status"], "ok");
+      EXPECT_EQ(json["geometry"]["imageSize"], info.imageSize);
+      const SectorCounts& c = info.counts;
+      EXPECT_EQ(json["counts"], (Json{{"tracks", c.tracks},
+                                      {"sectors", c.sectors},
+                                      {"placed", c.placed},
+                                      {"lost", c.Lost()},
+                                      {"otherSize", c.otherSize},
+                                      {"crcError", c.crcError},
+                                      {"deleted", c.deleted},
+                                      {"noData", c.noData},
+                                      {"madeUp", c.madeUp}}));
+      size_t listed = 0;
+      for (const Json& track : json["tracks"]) listed += track["sectors"].size();
+      EXPECT_EQ(listed, c.sectors);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace td::test
