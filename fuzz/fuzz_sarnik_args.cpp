@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "FuzzTarget.h"
+#include "SarnikTexts.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ std::vector<std::string> SplitArguments(const uint8_t* data, size_t size) {
 }
 
 bool IsConversionError(const td::FatalError& error, std::string_view text) {
-  std::string message = "'";
-  message.append(text).append("' is not a valid integer value");
-  return error.kind() == "EConvertError" && error.what() == message;
+  return error.kind() == td::sarnik::text::BadNumberKind && error.what() == td::sarnik::text::BadNumberMessage(text);
 }
 
 // A number accepted once is accepted again, with the same value, in both of its printed forms.
@@ -82,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       td::fuzz::Outcome("message " + std::string(message.text) + message.argument);
     }
   } catch (const td::FatalError& error) {
-    Check(error.kind() == "EConvertError");
+    Check(error.kind() == td::sarnik::text::BadNumberKind);
     td::fuzz::Outcome(std::string("fatal ") + error.what());
   }
   return 0;

@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "SarnikTexts.h"
 
 namespace td::sarnik {
 namespace {
@@ -69,7 +70,7 @@ int32_t ParseInteger(std::string_view text) {
   } else {
     value = ParseDecimalDigits(rest, negative);
   }
-  if (!value) throw FatalError("EConvertError", "'" + std::string(text) + "' is not a valid integer value");
+  if (!value) throw FatalError(std::string(text::BadNumberKind), text::BadNumberMessage(text));
   return *value;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "DiskNames.h"
@@ -71,5 +72,12 @@ inline constexpr std::string_view WriteFailed = "Не удалось запис�
 inline constexpr std::string_view SizeMismatchStart = "ОШИБКА: Размер образа (";
 inline constexpr std::string_view SizeMismatchMiddle = ") не соответствует требуемому (";
 inline constexpr std::string_view SizeMismatchEnd = ")!";
+
+// The fatal report's kind and message for a number option whose value is no number.
+inline constexpr std::string_view BadNumberKind = "EConvertError";
+inline std::string BadNumberMessage(std::string_view value) {
+  std::string message = "'";
+  return message.append(value).append("' is not a valid integer value");
+}
 
 }  // namespace td::sarnik::text

@@ -42,6 +42,12 @@ inline std::string SizeMismatch(const std::string& size, const std::string& requ
          std::string(text::SizeMismatchEnd);
 }
 
+// The fatal report of a number option whose value is no number, from a program started as `module`.
+inline std::string BadNumberReport(const std::string& module, std::string_view value) {
+  return "Exception " + std::string(sarnik::text::BadNumberKind) + " in module " + module + " at 00000000.\n" +
+         sarnik::text::BadNumberMessage(value) + ".\n\n";
+}
+
 // A message that ends a run and the argument it names, as one line.
 inline std::string MessageLine(std::string_view message, std::string_view argument = {}) {
   return std::string(message) + std::string(argument) + "\n";

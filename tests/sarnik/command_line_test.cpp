@@ -174,18 +174,18 @@ TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
 
 TEST(ParseCommandLine, ABadNumberThrowsBeforeLaterArgumentsAreSeen) {
   const std::vector<std::pair<Args, std::string>> cases = {
-      {{"-t=5=6", "in"}, "'5=6' is not a valid integer value"},
-      {{"-h=abc", "-x=1", "in"}, "'abc' is not a valid integer value"},
-      {{"in", "out", "-c= 1 2 ", "third"}, "'1 2' is not a valid integer value"},
+      {{"-t=5=6", "in"}, "5=6"},
+      {{"-h=abc", "-x=1", "in"}, "abc"},
+      {{"in", "out", "-c= 1 2 ", "third"}, "1 2"},  // the value trimmed
   };
-  for (const auto& [args, what] : cases) {
+  for (const auto& [args, value] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     try {
       ParseCommandLine(args);
       ADD_FAILURE() << "no conversion error";
     } catch (const FatalError& error) {
-      EXPECT_EQ(error.kind(), "EConvertError");
-      EXPECT_EQ(std::string(error.what()), what);
+      EXPECT_EQ(error.kind(), text::BadNumberKind);
+      EXPECT_EQ(std::string(error.what()), text::BadNumberMessage(value));
     }
   }
 }

@@ -78,8 +78,7 @@ TEST(SarnikProgram, NamesAndArgumentsReachTheTerminalWithoutControls) {
       "sarnik",
       {.arguments = {"-c=8\x1B[0m\xC2\x9B", "in.img"}, .workDir = folder.path(), .startedAs = "/bin/sar\x1B[2Jnik"});
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "Exception EConvertError in module sar?[2Jnik at 00000000.\n'8?[0m?' is not a valid integer value.\n\n");
+  EXPECT_EQ(result.err, BadNumberReport("sar?[2Jnik", "8?[0m?"));
   EXPECT_EQ(result.status, 1);
 }
 
@@ -87,8 +86,7 @@ TEST(SarnikProgram, ABadNumberEndsWithTheFatalReport) {
   TempDir folder;
   const ProgramResult result = RunSarnik(folder, {"-t=4", "-h= 0x2G ", "-x=1", "in.img"});
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, Expected("Exception EConvertError in module " + ProgramFileName("sarnik") +
-                                 " at 00000000.\n'0x2G' is not a valid integer value.\n\n"));
+  EXPECT_EQ(result.err, Expected(BadNumberReport(ProgramFileName("sarnik"), "0x2G")));
   EXPECT_EQ(result.status, 1);
 }
 

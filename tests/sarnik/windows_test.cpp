@@ -31,7 +31,7 @@ TEST(SarnikWindows, CommandLinesAsTyped) {
       {"a quoted value with blanks", "sarnik.exe -h=\" 1 \" -c=1 -n=1 -s=512 \"my disk.img\"",
        Report({"1", "1", "1", "512", "250", DefaultDrive, "my disk.img", "my disk.td0"}), "", 0},
       {"a bad Cyrillic number in the fatal report", "sarnik.exe -h=два disk.img", "",
-       "Exception EConvertError in module sarnik.exe at 00000000.\n'два' is not a valid integer value.\n\n", 1},
+       BadNumberReport("sarnik.exe", "два"), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
