@@ -103,9 +103,9 @@ Json TracksArray(const ImageListing& listing) {
 }
 
 Json CountsObject(const SectorCounts& c) {
-  return {{"tracks", c.tracks},       {"sectors", c.sectors},   {"placed", c.placed},
-          {"lost", c.Lost()},         {"otherSize", c.otherSize}, {"crcError", c.crcError},
-          {"deleted", c.deleted},     {"noData", c.noData},     {"madeUp", c.madeUp}};
+  return {{"tracks", c.tracks},   {"sectors", c.sectors},     {"placed", c.placed},
+          {"lost", c.Lost()},     {"otherSize", c.otherSize}, {"crcError", c.crcError},
+          {"deleted", c.deleted}, {"noData", c.noData},       {"madeUp", c.madeUp}};
 }
 
 }  // namespace

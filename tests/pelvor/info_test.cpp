@@ -45,16 +45,28 @@ TEST(PelvorInfo, ListsEveryTrackAndWhyASectorDoesNotLandAsItIs) {
   WriteFile(dir / "odd.td0", OddDisk());
   WriteFile(dir / "odd.dsk", "old");
   const ProgramResult result = RunPelvor(dir, {"--info", "odd.td0"});
-  const std::string expected =
-      InputLine("odd.td0") + ReportLines({1, 2, 2, 128, 512, 0}) + HeaderLines(FormatPlain) +
-      Lines({S(TrackLabel) + "0.0" + S(MfmTrack) + "4: 1 2/02 1 9", S(SectorLabel) + "2" + S(CrcErrorReason),
-             S(SectorLabel) + "1" + S(RepeatedReason), S(SectorLabel) + "9" + S(NumberedOutsideReason),
-             S(TrackLabel) + "1.0" + S(MfmTrack) + "3: 1:256 2/10 100/40", S(SectorLabel) + "1" + S(OtherSizeReason),
-             S(SectorLabel) + "2" + S(NoDataReason), S(SectorLabel) + "100" + S(MadeUpReason), "",
-             S(TrackCountLabel) + "2", S(SectorCountLabel) + "7", S(PlacedCountLabel) + "3", S(LostCountLabel) + "2",
-             S(OtherSizeCountLabel) + "1", S(CrcErrorCountLabel) + "1", S(DeletedCountLabel) + "0",
-             S(NoDataCountLabel) + "1", S(MadeUpCountLabel) + "1", S(UnplacedWarning) + "2", S(ResizedWarning) + "1",
-             S(CrcErrorWarning) + "1"});
+  const std::string expected = InputLine("odd.td0") + ReportLines({1, 2, 2, 128, 512, 0}) + HeaderLines(FormatPlain) +
+                               Lines({S(TrackLabel) + "0.0" + S(MfmTrack) + "4: 1 2/02 1 9",
+                                      S(SectorLabel) + "2" + S(CrcErrorReason),
+                                      S(SectorLabel) + "1" + S(RepeatedReason),
+                                      S(SectorLabel) + "9" + S(NumberedOutsideReason),
+                                      S(TrackLabel) + "1.0" + S(MfmTrack) + "3: 1:256 2/10 100/40",
+                                      S(SectorLabel) + "1" + S(OtherSizeReason),
+                                      S(SectorLabel) + "2" + S(NoDataReason),
+                                      S(SectorLabel) + "100" + S(MadeUpReason),
+                                      "",
+                                      S(TrackCountLabel) + "2",
+                                      S(SectorCountLabel) + "7",
+                                      S(PlacedCountLabel) + "3",
+                                      S(LostCountLabel) + "2",
+                                      S(OtherSizeCountLabel) + "1",
+                                      S(CrcErrorCountLabel) + "1",
+                                      S(DeletedCountLabel) + "0",
+                                      S(NoDataCountLabel) + "1",
+                                      S(MadeUpCountLabel) + "1",
+                                      S(UnplacedWarning) + "2",
+                                      S(ResizedWarning) + "1",
+                                      S(CrcErrorWarning) + "1"});
   EXPECT_EQ(result.out, Expected(expected));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 2);
@@ -69,13 +81,12 @@ TEST(PelvorInfo, StatusTellsWhetherAConversionWouldWarnOrFail) {
   WriteFile(dir / "disk.td0", MakePlainImage(disk));
   WriteFile(dir / "--info", MakePlainImage(disk));
   const ProgramResult clean = RunPelvor(dir, {"disk.td0", "--info"});
-  EXPECT_EQ(clean.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 2, 128, 256, 0}) +
-                                HeaderLines(FormatPlain) +
-                                Lines({S(TrackLabel) + "0.0" + S(MfmTrack) + "2: 1 2", "", S(TrackCountLabel) + "1",
-                                       S(SectorCountLabel) + "2", S(PlacedCountLabel) + "2", S(LostCountLabel) + "0",
-                                       S(OtherSizeCountLabel) + "0", S(CrcErrorCountLabel) + "0",
-                                       S(DeletedCountLabel) + "0", S(NoDataCountLabel) + "0",
-                                       S(MadeUpCountLabel) + "0"})));
+  EXPECT_EQ(clean.out,
+            Expected(InputLine("disk.td0") + ReportLines({1, 1, 2, 128, 256, 0}) + HeaderLines(FormatPlain) +
+                     Lines({S(TrackLabel) + "0.0" + S(MfmTrack) + "2: 1 2", "", S(TrackCountLabel) + "1",
+                            S(SectorCountLabel) + "2", S(PlacedCountLabel) + "2", S(LostCountLabel) + "0",
+                            S(OtherSizeCountLabel) + "0", S(CrcErrorCountLabel) + "0", S(DeletedCountLabel) + "0",
+                            S(NoDataCountLabel) + "0", S(MadeUpCountLabel) + "0"})));
   EXPECT_EQ(clean.status, 0);
 
   const ProgramResult missing = RunPelvor(dir, {"--info", "missing.td0"});

@@ -27,7 +27,8 @@ Json RunJson(const TempDir& dir, std::vector<std::string> arguments, int status)
 
 TEST(PelvorJson, InfoListsEverySectorWithWhereItLandsAndWhy) {
   ImageBuilder b(1);
-  b.comment({0, 8, 93, 5, 15, 12, 34, 56}, Bytes{0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, 0, 0});  // "Привет" in code page 866
+  b.comment({0, 8, 93, 5, 15, 12, 34, 56},
+            Bytes{0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, 0, 0});  // "Привет" in code page 866
   b.track(3, 0, 0)
       .sector({0, 0, 1, 0, 0x04, 0}, Sector(0, 1))
       .sector({0, 0, 2, 0, 0x02, 0}, Sector(0, 2))
