@@ -12,18 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "Bytes.h"
 #include "Platform.h"
 #include "PosixFileCalls.h"
-#include "ProgramRunner.h"
+#include "TestFiles.h"
 
 namespace td::platform {
 namespace {
 
+using test::Bytes;
 using test::ListDir;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
-using Bytes = std::vector<uint8_t>;
 
 // What the swapped calls have seen, and the system's own calls they fall back on.
 const PosixFileCalls System = fileCalls;
