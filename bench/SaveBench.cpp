@@ -33,8 +33,9 @@ void BM_SaveFile(benchmark::State& bench, size_t size, bool flushed) {
 const bool Registered = [] {
   for (const auto& [label, size] : {std::pair{"fd144", size_t{1474560}}, std::pair{"200MB", size_t{204800000}}}) {
     for (const bool flushed : {true, false}) {
-      benchmark::RegisterBenchmark((std::string("BM_SaveFile/") + label + (flushed ? "/flushed" : "/unflushed")).c_str(),
-                                   [size, flushed](benchmark::State& state) { BM_SaveFile(state, size, flushed); })
+      benchmark::RegisterBenchmark(
+          (std::string("BM_SaveFile/") + label + (flushed ? "/flushed" : "/unflushed")).c_str(),
+          [size, flushed](benchmark::State& state) { BM_SaveFile(state, size, flushed); })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
