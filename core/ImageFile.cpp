@@ -44,11 +44,13 @@ ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buff
 }
 
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
-                     ImageListing* listing) {
+                     const LoadOptions& options) {
   FreeImageData(raw);
   std::vector<uint8_t> fileBytes;
   if (ImageError error = ReadImageFile(fileName, fileBytes, LoadRawOnly); error != ImageOk) return error;
-  return LoadImageBytes(std::move(fileBytes), info, raw, flags, platform::PrepareForWriting, listing);
+  LoadOptions load = options;
+  load.prepare = platform::PrepareForWriting;
+  return LoadImageBytes(std::move(fileBytes), info, raw, flags, load);
 }
 
 ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName) {

@@ -32,9 +32,10 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
 // LoadRawOnly) is given. On error `buffer` is left empty.
 ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags);
 
-// Reads the file and loads its bytes with LoadImageBytes; `raw` and `listing` as there.
+// Reads the file and loads its bytes with LoadImageBytes; `raw` and `options` as there (the file
+// layer maps the raw image's pages in at once).
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
-                     ImageListing* listing = nullptr);
+                     const LoadOptions& options = {});
 
 // Writes `data` to `fileName` through a temporary file renamed over the target when complete,
 // so a failure never leaves a partial or damaged file behind (ImageFileError).

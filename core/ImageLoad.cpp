@@ -34,8 +34,9 @@ ImageFormat FormatOf(const ImageHeader& header) {
 }
 
 ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
-                          PrepareMemory prepare, ImageListing* listing) {
+                          const LoadOptions& options) {
   FreeImageData(raw);
+  ImageListing* listing = options.listing;
   if (listing != nullptr) {
     *listing = {};
     if (fileBytes.size() >= ImageHeaderSize) {
@@ -43,16 +44,16 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
     }
   }
   if (ImageError error = CheckImageBytes(fileBytes, flags); error != ImageOk) return error;
-  if (ImageError error = ScanGeometry(fileBytes, info, flags); error != ImageOk) return error;
+  if (ImageError error = ScanGeometry(fileBytes, info, flags, options.layout); error != ImageOk) return error;
   // A raw image larger than the process can address (a 32-bit one) is memory running out too.
   if (info.imageSize > raw.max_size()) throw std::bad_alloc();
-  if (prepare != nullptr) {
+  if (options.prepare != nullptr) {
     raw.reserve(info.imageSize);
-    prepare(std::span(raw.data(), raw.capacity()));
+    options.prepare(std::span(raw.data(), raw.capacity()));
   }
   // Also without a slot to fill, the placement pass counts the sectors that had none.
   raw.assign(info.imageSize, 0);
-  return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags, listing);
+  return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags, options.layout, listing);
 }
 
 void FreeImageData(std::vector<uint8_t>& buffer) { std::vector<uint8_t>().swap(buffer); }

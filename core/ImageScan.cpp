@@ -13,13 +13,18 @@ namespace {
 inline SectorPlace Place(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector) {
   if (!sector.hasData) return {};
   const uint8_t number = sector.header.sectorNumber;
-  if (number == 0 || !sector.Numbered(track)) return {std::nullopt, 0, SectorLoss::NumberedOutside};
+  if (!sector.Numbered(track) || number < info.firstSector) return {std::nullopt, 0, SectorLoss::NumberedOutside};
   // Only a slot of the counted geometry receives the sector.
-  if (track.cylinder >= info.cylinders || track.head >= info.heads || number > info.sectors) {
+  const uint8_t side = SideOf(track);
+  if (track.cylinder < info.firstCylinder || side < info.firstHead)
+    return {std::nullopt, 0, SectorLoss::OutsideGeometry};
+  const unsigned cylinder = track.cylinder - info.firstCylinder;
+  const unsigned head = side - info.firstHead;
+  const unsigned index = number - info.firstSector;
+  if (cylinder >= info.cylinders || head >= info.heads || index >= info.sectors) {
     return {std::nullopt, 0, SectorLoss::OutsideGeometry};
   }
-  const uint64_t slot =
-      ((uint64_t{track.cylinder} * info.heads + track.head) * info.sectors + (number - 1u)) * info.sectorSize;
+  const uint64_t slot = ((uint64_t{cylinder} * info.heads + head) * info.sectors + index) * info.sectorSize;
   if (slot >= info.imageSize) return {std::nullopt, 0, SectorLoss::OutsideGeometry};
   const size_t size = SectorSize(sector.header.sizeCode);
   const size_t count = std::min({size, size_t{info.sectorSize}, static_cast<size_t>(info.imageSize - slot)});
@@ -40,50 +45,88 @@ void KeepComment(ImageInfo& info, const CommentHeader* comment, std::span<const 
   info.commentLength = comment->length;
 }
 
-// The disk's geometry: heads and cylinders from the tracks read to their end, the sector count
-// from the highest number within its track's count, the size from the last sector with data.
+// The disk's geometry, from the chosen tracks where the layout does not fix it: heads and
+// cylinders from the tracks read to their end, the sector size from the last sector with data,
+// the slots from the highest number within its track's count, numbered from 0 when every track
+// with real sectors holds one numbered 0, else from 1.
 class GeometryPass final : public RecordVisitor {
  public:
-  explicit GeometryPass(ImageInfo& info) : info_(info) {}
+  GeometryPass(ImageInfo& info, const LayoutChoice& layout) : info_(info), layout_(layout) {}
 
   void Header(const ImageHeader&, const CommentHeader* comment, std::span<const uint8_t> text) override {
     KeepComment(info_, comment, text);
   }
+  void Track(const TrackRecord& track) override {
+    taken_ = layout_.Takes(track.header);
+    trackHasData_ = trackHasZero_ = false;
+  }
   void Sector(const TrackRecord& track, const SectorRecord& sector, std::span<const uint8_t>) override {
-    if (!sector.hasData) return;
-    info_.sectorSize = static_cast<uint16_t>(SectorSize(sector.header.sizeCode));
-    if (sector.Numbered(track.header)) info_.sectors = std::max(info_.sectors, sector.header.sectorNumber);
+    if (!taken_ || !sector.hasData) return;
+    lastSize_ = static_cast<uint16_t>(SectorSize(sector.header.sizeCode));
+    if (sector.Numbered(track.header)) highest_ = std::max<int>(highest_, sector.header.sectorNumber);
+    if (HasIdField(sector.header)) {
+      trackHasData_ = true;
+      trackHasZero_ = trackHasZero_ || sector.header.sectorNumber == 0;
+    }
   }
   void TrackEnd(const TrackRecord& track) override {
-    info_.cylinders = std::max<uint8_t>(info_.cylinders, track.header.cylinder + 1);
-    info_.heads = std::max<uint8_t>(info_.heads, track.header.head + 1);
+    if (!taken_) return;
+    cylinders_ = std::max(cylinders_, track.header.cylinder + 1);
+    sides_ = std::max(sides_, SideOf(track.header) + 1);
+    tracksWithData_ += trackHasData_ ? 1 : 0;
+    tracksWithZero_ += trackHasData_ && trackHasZero_ ? 1 : 0;
   }
   void End(bool endMark) override { info_.endRecordSeen = endMark; }
 
+  // Sets the geometry from what the walk found and what the layout fixes.
+  void Finish() {
+    info_.firstSector = layout_.firstSector.value_or(tracksWithData_ > 0 && tracksWithZero_ == tracksWithData_ ? 0 : 1);
+    info_.firstCylinder = layout_.firstCylinder.value_or(0);
+    info_.firstHead = layout_.head.value_or(0);
+    info_.sectorSize = layout_.sectorSize.value_or(lastSize_);
+    info_.sectors = layout_.sectors.value_or(highest_ >= info_.firstSector ? highest_ - info_.firstSector + 1 : 0);
+    info_.heads = layout_.head ? 1 : static_cast<uint8_t>(sides_);
+    info_.cylinders = layout_.lastCylinder ? static_cast<uint8_t>(*layout_.lastCylinder - info_.firstCylinder + 1)
+                                           : static_cast<uint8_t>(cylinders_);
+  }
+
  private:
   ImageInfo& info_;
+  const LayoutChoice& layout_;
+  bool taken_ = false;
+  bool trackHasData_ = false;
+  bool trackHasZero_ = false;
+  uint16_t lastSize_ = 0;
+  int highest_ = -1;  // the highest number within its track's count, of a sector with data
+  int cylinders_ = 0;
+  int sides_ = 0;
+  unsigned tracksWithData_ = 0;
+  unsigned tracksWithZero_ = 0;
 };
 
 // Copies each numbered sector's data into its slot, the first copy of a repeated number in a
 // track only, and counts (and lists, when asked) what it found of every record.
 class PlacementPass final : public RecordVisitor {
  public:
-  PlacementPass(ImageInfo& info, std::span<uint8_t> raw, ImageListing* listing)
-      : info_(info), raw_(raw), listing_(listing) {}
+  PlacementPass(ImageInfo& info, std::span<uint8_t> raw, const LayoutChoice& layout, ImageListing* listing)
+      : info_(info), raw_(raw), layout_(layout), listing_(listing) {}
 
   void Header(const ImageHeader&, const CommentHeader* comment, std::span<const uint8_t> text) override {
     KeepComment(info_, comment, text);
   }
   void Track(const TrackRecord& track) override {
+    taken_ = layout_.Takes(track.header);
+    if (!taken_) return;
     ++info_.counts.tracks;
     placedNumbers_.reset();
     if (listing_ != nullptr) listing_->tracks.push_back({track.header, {}});
   }
   // Only a numbered sector can land in a slot; its block is decoded and checked first.
   bool WantsData(const TrackRecord& track, const SectorRecord& sector) override {
-    return sector.Numbered(track.header);
+    return taken_ && sector.Numbered(track.header);
   }
   void Sector(const TrackRecord& track, const SectorRecord& sector, std::span<const uint8_t> data) override {
+    if (!taken_) return;
     SectorPlace place = sector.hasData ? Place(info_, track.header, sector) : SectorPlace{{}, 0, SectorLoss::NoData};
     if (place.offset) Land(place, sector.header.sectorNumber, data);
     // TeleDisk's own sectors are listed as such wherever they do not land as they are.
@@ -131,7 +174,9 @@ class PlacementPass final : public RecordVisitor {
 
   ImageInfo& info_;
   std::span<uint8_t> raw_;
+  const LayoutChoice& layout_;
   ImageListing* listing_;
+  bool taken_ = false;              // the current track is one of the chosen
   std::bitset<256> placedNumbers_;  // the sector numbers of the current track already in the raw image
 };
 
@@ -142,24 +187,25 @@ SectorPlace PlaceOf(const ImageInfo& info, const TrackHeader& track, const Secto
 }
 
 ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
-                     unsigned flags, ImageListing* listing) {
+                     unsigned flags, const LayoutChoice& layout, ImageListing* listing) {
   if (raw) {
     info.counts = {};
     info.endRecordSeen = false;
-    PlacementPass pass(info, *raw, listing);
+    PlacementPass pass(info, *raw, layout, listing);
     return WalkRecordsWith(image, flags, pass);
   }
   info = ImageInfo{};
-  GeometryPass pass(info);
+  GeometryPass pass(info, layout);
   if (ImageError error = WalkRecordsWith(image, flags, pass); error != ImageOk) return error;
+  pass.Finish();
   const uint64_t size = uint64_t{info.heads} * info.cylinders * info.sectors * info.sectorSize;
   if (size > UINT32_MAX) return ImageBadSectorHeader;
   info.imageSize = static_cast<uint32_t>(size);
   return ImageOk;
 }
 
-ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigned flags) {
-  return ScanImage(image, std::nullopt, info, flags);
+ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigned flags, const LayoutChoice& layout) {
+  return ScanImage(image, std::nullopt, info, flags, layout);
 }
 
 }  // namespace td

@@ -25,6 +25,7 @@ constexpr size_t SectorHeaderSize = 6;
 constexpr uint8_t EndOfImageMark = 255;    // TrackHeader.sectorCount of the end record
 constexpr uint8_t EndSectorNumber = 101;   // a sector numbered so ends the image
 constexpr int32_t MaxCylinders = 255;      // cylinders 0..254: a reader refuses a track of cylinder 255
+constexpr unsigned MaxSides = 128;         // sides 0..127: bit 7 of a track's head byte marks FM
 constexpr uint8_t NoDataMask = 0x30;       // SectorHeader.flags bits meaning "no data block"
 constexpr uint8_t NoDataSizeCode = 8;      // size codes from here on mean "no data block"
 constexpr uint8_t NoIdFieldFlag = 0x40;    // SectorHeader.flags bit: a dummy sector, data without an ID field
@@ -124,6 +125,10 @@ constexpr bool HasDataBlock(const SectorHeader& sector) {
 // TeleDisk's own dummy sectors carry data without an ID field: the disk never had them.
 constexpr bool HasIdField(const SectorHeader& sector) { return (sector.flags & NoIdFieldFlag) == 0; }
 
+// The side a track header names, without the FM mark of its head byte, and that mark.
+constexpr uint8_t SideOf(const TrackHeader& track) { return track.head & static_cast<uint8_t>(~FmTrackFlag); }
+constexpr bool IsFm(const TrackHeader& track) { return (track.head & FmTrackFlag) != 0; }
+
 // The records of a plain image as a walk hands them out, with their offsets in the image bytes.
 struct TrackRecord {
   TrackHeader header;
@@ -161,8 +166,8 @@ class RecordVisitor {
 
 // Walks the records of a plain image in file order and stops at the first record that is wrong:
 // a header that is not "TD" (ImagePacked for "td"), a cut header or comment (ImageBadSignature),
-// a CRC under LoadCheckCrc (ImageBadCrc), a track of cylinder or head 255 or a numbered sector
-// whose cylinder or head differs from its track's, or a cut sector header (ImageBadSectorHeader),
+// a CRC under LoadCheckCrc (ImageBadCrc), a track of cylinder 255 or a cut sector header
+// (ImageBadSectorHeader),
 // a cut data block (ImageBadEncoding), or a block that does not decode.
 ImageError WalkRecords(std::span<const uint8_t> image, unsigned flags, RecordVisitor& visitor);
 
@@ -199,15 +204,36 @@ struct ImageListing {
   std::vector<ListedTrack> tracks;
 };
 
+// What the user fixes of the raw image's layout; the geometry pass chooses the rest from the
+// chosen tracks. Tracks of another side or outside the cylinders are left out of both passes, so
+// their sectors are neither placed nor counted.
+struct LayoutChoice {
+  std::optional<uint8_t> head = std::nullopt;  // only this side
+  std::optional<uint8_t> firstCylinder = std::nullopt;
+  std::optional<uint8_t> lastCylinder = std::nullopt;  // physical, inclusive, given with firstCylinder
+  std::optional<uint8_t> sectors = std::nullopt;       // slots per track
+  std::optional<uint8_t> firstSector = std::nullopt;   // the number of the first slot
+  std::optional<uint16_t> sectorSize = std::nullopt;
+  bool Takes(const TrackHeader& track) const {
+    return (!head || SideOf(track) == *head) && (!firstCylinder || track.cylinder >= *firstCylinder) &&
+           (!lastCylinder || track.cylinder <= *lastCylinder);
+  }
+};
+
 // Loads an image held whole in memory (a file's bytes): CheckImageBytes, the geometry pass, the
 // zero-filled raw image, the placement pass. `raw` receives the raw image (also after a placement
 // error); it is left empty when an earlier step fails or the image holds no countable sector.
 // `prepare`, when given, is called on the raw image's memory once it is allocated and before it
 // is filled (the file layer maps its pages in at once). `listing`, when given, receives what the
-// placement pass found.
+// placement pass found; `layout` is what the user fixed of the raw image.
 using PrepareMemory = void (*)(std::span<uint8_t> memory);
+struct LoadOptions {
+  PrepareMemory prepare = nullptr;
+  ImageListing* listing = nullptr;
+  LayoutChoice layout;
+};
 ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
-                          PrepareMemory prepare = nullptr, ImageListing* listing = nullptr);
+                          const LoadOptions& options = {});
 
 // Releases a buffer handed out by the core.
 void FreeImageData(std::vector<uint8_t>& buffer);

@@ -38,7 +38,7 @@ int64_t RawImageSize(const PlainImageLayout& layout) {
 
 bool LayoutReadsBack(const PlainImageLayout& layout) {
   if (layout.cylinders <= 0 || layout.header.sides == 0) return true;
-  return layout.cylinders <= MaxCylinders && layout.sectorCount < EndSectorNumber;
+  return layout.cylinders <= MaxCylinders && layout.sectorCount < EndSectorNumber && layout.header.sides <= MaxSides;
 }
 
 std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout, std::span<const uint8_t> raw) {

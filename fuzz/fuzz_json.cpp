@@ -71,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> raw;
   td::pelvor::JsonRun run;
   run.file = std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(size, 16)));
-  run.load = td::LoadImageBytes(file, info, raw, td::LoadCheckCrc, nullptr, &listing);
+  td::LoadOptions options;
+  options.listing = &listing;
+  run.load = td::LoadImageBytes(file, info, raw, td::LoadCheckCrc, options);
   run.info = &info;
   run.listing = &listing;
   const std::string text = td::pelvor::JsonReport(run);

@@ -95,8 +95,8 @@ Json TracksArray(const ImageListing& listing) {
     Json sectors = Json::array();
     for (const ListedSector& sector : track.sectors) sectors.push_back(SectorObject(sector));
     tracks.push_back({{"cylinder", track.header.cylinder},
-                      {"head", track.header.head & ~FmTrackFlag},
-                      {"fm", (track.header.head & FmTrackFlag) != 0},
+                      {"head", SideOf(track.header)},
+                      {"fm", IsFm(track.header)},
                       {"sectors", std::move(sectors)}});
   }
   return tracks;

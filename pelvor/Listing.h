@@ -10,8 +10,5 @@ void WriteListing(const ImageInfo& info, const ImageListing& listing);
 
 // The header's data rate without its FM bit, and whether that bit is set.
 constexpr uint8_t DataRateCode(uint8_t dataRate) { return dataRate & static_cast<uint8_t>(~FmDiskFlag); }
-// The side a track header names, without the FM bit of its head byte.
-constexpr uint8_t SideOf(const TrackHeader& track) { return track.head & static_cast<uint8_t>(~FmTrackFlag); }
-constexpr bool IsFm(const TrackHeader& track) { return (track.head & FmTrackFlag) != 0; }
 
 }  // namespace td::pelvor

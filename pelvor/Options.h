@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "TeleDisk10.h"
+
 namespace td::pelvor {
 
 struct Options {
   bool info = false;   // --info: list the image instead of converting it
   bool json = false;   // --json: one JSON object on standard output instead of the report
   bool force = false;  // --force: replace an existing output without asking
+  // --head=N, --cylinders=FIRST-LAST, --sectors=N, --first-sector=N, --size=BYTES
+  LayoutChoice layout;
+  // The first option whose value is not one it takes, as given; empty when all are good.
+  std::string badOption;
   // The input name and the optional output name; further names are ignored.
   std::vector<std::string> names;
 };

@@ -21,6 +21,9 @@ inline constexpr std::string_view CommentLengthLabel = "Длина коммен�
 inline constexpr std::string_view CommentDateLabel = "Дата комментария   = ";
 inline constexpr std::string_view OutputLabel = "Образ              = ";
 
+// A layout option whose value it does not take; the option follows as given.
+inline constexpr std::string_view BadOptionValue = "Ошибка: Неверное значение параметра ";
+
 // Asked before an existing output file is replaced; the answer follows on the same line.
 inline constexpr std::string_view ReplaceQuestion = "Выходной файл уже существует, перезаписать? (y/n):";
 

@@ -39,6 +39,13 @@ bool MayWrite(const std::string& outputName) {
   return answer && (*answer == "Y" || *answer == "y");
 }
 
+LoadOptions LoadOptionsOf(const pelvor::Options& options, ImageListing* listing) {
+  LoadOptions load;
+  load.layout = options.layout;
+  load.listing = listing;
+  return load;
+}
+
 // Where a run writes: the output name given, or the input name with the extension ".dsk".
 std::string OutputNameOf(const pelvor::Options& options) {
   const std::string& inputName = options.names[0];
@@ -59,7 +66,7 @@ int JsonMain(const pelvor::Options& options) {
   ImageInfo info;
   ImageListing listing;
   std::vector<uint8_t> raw;
-  run.load = LoadImage(run.file, info, raw, LoadCheckCrc, &listing);
+  run.load = LoadImage(run.file, info, raw, LoadCheckCrc, LoadOptionsOf(options, &listing));
   run.info = &info;
   run.listing = &listing;
   int status = run.load != ImageOk ? ExitFailed : pelvor::Warns(info) ? ExitIncomplete : ExitDone;
@@ -84,12 +91,13 @@ int JsonMain(const pelvor::Options& options) {
 }
 
 // --info: the report and the listing of the image, nothing written and nothing asked.
-int InfoMain(const std::string& inputName) {
+int InfoMain(const pelvor::Options& options) {
+  const std::string& inputName = options.names[0];
   WriteNameLine(pelvor::text::InputLabel, inputName);
   ImageInfo info;
   ImageListing listing;
   std::vector<uint8_t> raw;
-  const ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc, &listing);
+  const ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc, LoadOptionsOf(options, &listing));
   FreeImageData(raw);
   if (result != ImageOk) {
     WriteOemLine(pelvor::LoadErrorMessage(result));
@@ -107,7 +115,7 @@ int ConvertMain(const pelvor::Options& options) {
 
   ImageInfo info;
   std::vector<uint8_t> raw;
-  ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc);
+  ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc, LoadOptionsOf(options, nullptr));
   if (result != ImageOk) {
     WriteOemLine(pelvor::LoadErrorMessage(result));
     return ExitFailed;
@@ -147,8 +155,22 @@ int PelvorMain(const std::vector<std::string>& arguments) {
     WriteOemLine(pelvor::text::Usage);
     return ExitDone;
   }
+  // A layout the image cannot be read into is refused before anything is read; with --json the
+  // message goes to standard error, which leaves standard output to the JSON of real runs.
+  if (!options.badOption.empty()) {
+    if (options.json) {
+      platform::WriteStderr(platform::ToConsole(pelvor::text::BadOptionValue) +
+                            platform::UserTextToConsole(platform::PrintableName(options.badOption)) +
+                            std::string(platform::LineEnd()));
+    } else {
+      WriteOem(pelvor::text::BadOptionValue);
+      WriteUserText(options.badOption);
+      WriteLineEnd();
+    }
+    return ExitFailed;
+  }
   if (options.json) return JsonMain(options);
-  if (options.info) return InfoMain(options.names[0]);
+  if (options.info) return InfoMain(options);
   return ConvertMain(options);
 }
 

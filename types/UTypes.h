@@ -63,6 +63,9 @@ struct ImageInfo {
   uint8_t minute = 0;
   uint8_t second = 0;
   std::array<uint8_t, MaxCommentBytes> comment{};
+  uint8_t firstSector = 1;     // the sector number of each track's first slot
+  uint8_t firstCylinder = 0;   // the physical cylinder of the raw image's first tracks
+  uint8_t firstHead = 0;       // the side of each cylinder's first track
   SectorCounts counts;         // placement pass
   bool endRecordSeen = false;  // the tracks ended at an end mark, not at the end of the bytes (a cut file)
 };

@@ -49,8 +49,8 @@ class Walk {
       const TrackRecord track{ParseTrackHeader(headerBytes->first<TrackHeaderSize>()), offset};
       if (track.header.sectorCount == EndOfImageMark) return Ended(true);
       if ((flags_ & LoadCheckCrc) && TrackCrc(track.header) != track.header.crc) return ImageBadCrc;
-      // Cylinder or head 255 would make a count that does not fit the geometry fields.
-      if (track.header.cylinder == 255 || track.header.head == 255) return ImageBadSectorHeader;
+      // Cylinder 255 would make a count that does not fit the geometry fields; sides run to 127.
+      if (track.header.cylinder == 255) return ImageBadSectorHeader;
       visitor_.Track(track);
       bool endMark = false;
       if (ImageError error = Sectors(track, endMark); error != ImageOk) return error;
@@ -74,11 +74,8 @@ class Walk {
       auto headerBytes = reader_.take(SectorHeaderSize);
       if (!headerBytes) return ImageBadSectorHeader;
       sector.header = ParseSectorHeader(headerBytes->first<SectorHeaderSize>());
-      // Generated dummy sectors carry another track's ID; only numbered sectors must match.
-      if (sector.Numbered(track.header) &&
-          (sector.header.cylinder != track.header.cylinder || sector.header.head != track.header.head)) {
-        return ImageBadSectorHeader;
-      }
+      // The ID's cylinder and head are the format's own (logical) numbers: a sector is placed by
+      // its track's physical position, whatever its ID says.
       if (sector.header.sectorNumber == EndSectorNumber) {
         endMark = true;
         return ImageOk;

@@ -53,7 +53,9 @@ TEST(ScanImage, PreparedMemoryIsTheRawImagesAndIsFilledAfterwards) {
   const Bytes image = b.end().build();  // the second track has no sector 2: its slot stays zero
   ImageInfo info;
   Bytes raw;
-  ASSERT_EQ(LoadImageBytes(image, info, raw, LoadCheckCrc, scribble), ImageOk);
+  LoadOptions options;
+  options.prepare = scribble;
+  ASSERT_EQ(LoadImageBytes(image, info, raw, LoadCheckCrc, options), ImageOk);
   EXPECT_EQ(prepared.data(), raw.data());
   EXPECT_GE(prepared.size(), raw.size());
   EXPECT_EQ(raw, Load(image).raw);
@@ -255,13 +257,11 @@ std::vector<ErrorCase> ErrorCases() {
   Bytes sectorCrc = one().sector(Sector(0, 0, 1), data, std::nullopt, SectorCrc(data) ^ 0xFF).end().build();
   Bytes encoding3 = one().sector(Sector(0, 0, 1), data, Bytes{3, 1, 2}).end().build();
   Bytes runKind5 = one().sector(Sector(0, 0, 1), data, Bytes{2, 5, 1, 0}).end().build();
-  Bytes mismatch = one().sector(Sector(0, 1, 1), data).end().build();
   Bytes cutSector = ImageBuilder(1).track(1, 0, 0).bytes(Bytes{0, 0, 1}).build();
   Bytes cutBlock = full;
   cutBlock.resize(ImageHeaderSize + TrackHeaderSize + SectorHeaderSize + 2 + 100);
   Bytes cutLength = ImageBuilder(1).track(1, 0, 0).sectorRaw(Sector(0, 0, 1), Bytes{1}).build();
   Bytes cylinder255 = ImageBuilder(1).track(0, 255, 0).end().build();
-  Bytes head255 = ImageBuilder(1).track(0, 0, 255).end().build();
   Bytes shortHeader = {'T', 'D', 0, 0, 0x15};
   ImageBuilder commentCut(1);
   commentCut.comment({0, 50, 80, 0, 1, 0, 0, 0}, Bytes(10, 'x'));
@@ -293,12 +293,10 @@ std::vector<ErrorCase> ErrorCases() {
       {"sector_crc_unchecked", sectorCrc, 0, ImageOk},
       {"encoding_3", encoding3, 0, ImageBadEncoding},
       {"run_kind_5", runKind5, 0, ImageBadRunLength},
-      {"sector_head_differs", mismatch, 0, ImageBadSectorHeader},
       {"sector_header_cut", cutSector, 0, ImageBadSectorHeader},
       {"data_block_cut", cutBlock, 0, ImageBadEncoding},
       {"block_length_cut", cutLength, 0, ImageBadEncoding},
       {"cylinder_255", cylinder255, 0, ImageBadSectorHeader},
-      {"head_255", head255, 0, ImageBadSectorHeader},
       {"shorter_than_header", shortHeader, 0, ImageBadSignature},
       {"shorter_than_comment", commentCut.build(), 0, ImageBadSignature},
       {"geometry_beyond_32_bits", huge, 0, ImageBadSectorHeader},

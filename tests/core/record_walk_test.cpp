@@ -117,11 +117,13 @@ Bytes Sector(uint8_t sizeCode, uint8_t fill) { return Bytes(size_t{128} << sizeC
 
 TEST(PlacementPass, CountsEveryRecordByWhatBecameOfIt) {
   const CountCase cases[] = {
+      // Another track has no sector 0, so the slots run from sector 1.
       {"a sector numbered 0",
        [](ImageBuilder& image) {
          image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 0, 0, 0, 0}, Sector(0, 2));
+         image.track(1, 1, 0).sector({1, 0, 1, 0, 0, 0}, Sector(0, 3));
        },
-       {.tracks = 1, .sectors = 2, .placed = 1, .numberedOutside = 1}},
+       {.tracks = 2, .sectors = 3, .placed = 2, .numberedOutside = 1}},
       {"a sector numbered above its track's count",
        [](ImageBuilder& image) {
          image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 5, 0, 0, 0}, Sector(0, 2));
@@ -212,7 +214,9 @@ TEST(PlacementPass, ListsWhereEverySectorLandsAndWhy) {
   ImageInfo info;
   Bytes raw;
   ImageListing listing;
-  ASSERT_EQ(LoadImageBytes(image, info, raw, LoadCheckCrc, nullptr, &listing), ImageOk);
+  LoadOptions options;
+  options.listing = &listing;
+  ASSERT_EQ(LoadImageBytes(image, info, raw, LoadCheckCrc, options), ImageOk);
   EXPECT_EQ(listing.fileHeader->signature, PlainSignature);
   EXPECT_EQ(raw, Concat({Sector(0, 1), Sector(0, 2), Sector(0, 4), Bytes(128, 0)}));
 

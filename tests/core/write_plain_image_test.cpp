@@ -98,13 +98,14 @@ TEST(WritePlainImage, CylinderNumbersRunTo254) {
   EXPECT_EQ(Slice(image, image.size() - 4, 4), (Bytes{0xFF, 254, 0x00, TrackCrc({1, 254, 0, 0})}));
 }
 
-// A cylinder 255 is refused by readers and a sector 101 ends the image, so no layout holding
-// either is written; heads run to 254 at most. Without tracks there is no number to hold.
+// A cylinder 255 is refused by readers, a sector 101 ends the image and a head of 128 or more
+// reads as an FM track of another side, so no layout holding any is written. Without tracks there
+// is no number to hold.
 TEST(WritePlainImage, OnlyLayoutsThatReadBack) {
   const std::vector<std::pair<Geometry, bool>> cases = {
-      {{1, 255, 1, 0}, true},  {{1, 256, 1, 0}, false}, {{2, 300, 9, 2}, false}, {{1, 1, 100, 0}, true},
-      {{1, 1, 101, 0}, false}, {{1, 1, 255, 0}, false}, {{255, 1, 1, 0}, true},  {{0, 300, 101, 0}, true},
-      {{1, 0, 101, 0}, true},  {{1, 300, 0, 0}, false},
+      {{1, 255, 1, 0}, true},   {{1, 256, 1, 0}, false}, {{2, 300, 9, 2}, false}, {{1, 1, 100, 0}, true},
+      {{1, 1, 101, 0}, false},  {{1, 1, 255, 0}, false}, {{128, 1, 1, 0}, true},  {{129, 1, 1, 0}, false},
+      {{0, 300, 101, 0}, true}, {{1, 0, 101, 0}, true},  {{1, 300, 0, 0}, false},
   };
   for (const auto& [g, readsBack] : cases) {
     SCOPED_TRACE(::testing::Message() << g.heads << "x" << g.cylinders << "x" << g.sectors);

@@ -93,7 +93,7 @@ TEST(PelvorLoss, AnImageWithoutItsEndRecordIsWarnedAbout) {
 // Also without its end record: a declined or failed save gives no warning.
 TEST(PelvorLoss, NoWarningWhenNothingIsWritten) {
   ImageBuilder image(1);
-  image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 0, 0, 0, 0}, Sector(0, 2));
+  image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 5, 0, 0, 0}, Sector(0, 2));
   const std::string head = InputLine("disk.td0") + ReportLines({1, 1, 1, 128, 128, 0});
   {
     TempDir dir;

@@ -128,9 +128,9 @@ TEST(SarnikProgram, AGeometryThatDoesNotReadBackIsRefusedBeforeTheInput) {
     bool refused;
   };
   const std::vector<GeometryCase> cases = {
-      {"1", "256", "1", true},  {"2", "300", "9", true},    {"1", "1", "101", true},
-      {"1", "1", "255", true},  {"1", "255", "1", false},   {"1", "1", "100", false},
-      {"255", "1", "1", false}, {"0", "300", "101", false}, {"1", "-300", "101", false},
+      {"1", "256", "1", true},  {"2", "300", "9", true},    {"1", "1", "101", true},     {"1", "1", "255", true},
+      {"1", "255", "1", false}, {"1", "1", "100", false},   {"128", "1", "1", false},    {"129", "1", "1", true},
+      {"255", "1", "1", true},  {"0", "300", "101", false}, {"1", "-300", "101", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heads + "x" + c.cylinders + "x" + c.sectors);

@@ -53,7 +53,7 @@ Geometry RandomAcceptedGeometry(std::mt19937& random) {
   auto uniform = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   const auto sizeCode = static_cast<uint8_t>(uniform(0, 5));
   int sectorsLeft = (1 << 20) / (128 << sizeCode);
-  std::array<int, 3> counts{255, 255, 100};  // heads, cylinders, sectors
+  std::array<int, 3> counts{128, 255, 100};  // heads, cylinders, sectors
   std::array<size_t, 3> order{0, 1, 2};
   std::shuffle(order.begin(), order.end(), random);
   for (size_t i : order) {
