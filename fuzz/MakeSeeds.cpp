@@ -60,6 +60,9 @@ void ImageSeeds(const SeedWriter& write) {
       write(target, name + "_lzw.td0", td::test::MakeLzwPackedImage(plain));
     }
   }
+  // The same images under a chosen layout: one side, two cylinders, 2 slots from sector 0, 256 bytes.
+  write("fuzz_json", "layout_two_heads.td0",
+        Concat({Text("LAYOUT"), {31, 1, 1, 2, 2, 0, 1}, td::test::MakePlainImage({2, 3, 2, 1})}));
   for (const char* target : {"fuzz_load_image", "fuzz_json"}) {
     write(target, "mixed.td0", MixedImage());
     write(target, "mixed_adv.td0", td::test::MakePackedImage(MixedImage()));

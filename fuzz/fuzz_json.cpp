@@ -1,9 +1,13 @@
-// Fuzz target: for any bytes loaded as an image file, pelvor's JSON form is valid JSON, and its
-// counts agree with the sectors it lists: each listed sector has one reason or none, each count is
-// the number of sectors listed with its reason or flag, and a sector has an offset exactly when
-// its data is in the raw image. Inputs whose geometry asks for more than 64 MB are skipped.
+// Fuzz target: for any bytes loaded as an image file, under any raw layout a user could choose,
+// pelvor's JSON form is valid JSON and its counts agree with the sectors it lists: each listed
+// sector has one reason or none, each count is the number of sectors listed with its reason or
+// flag, and a sector has an offset exactly when its data is in the raw image, inside it. An input
+// that starts with "LAYOUT" draws the layout from its next 7 bytes; the image follows. Inputs
+// whose geometry asks for more than 64 MB are skipped.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzTarget.h"
@@ -16,9 +20,25 @@ using td::fuzz::Check;
 using Json = nlohmann::json;
 
 constexpr uint32_t MaxLoadedSize = 64u << 20;
+constexpr std::string_view LayoutMark = "LAYOUT";
+constexpr size_t LayoutBytes = 7;
+
+// A layout of the values pelvor's options take: byte 0 says which are given, the others hold them.
+td::LayoutChoice DrawLayout(const uint8_t* b) {
+  td::LayoutChoice layout;
+  if (b[0] & 1) layout.head = b[1] & 0x7F;
+  if (b[0] & 2) {
+    layout.firstCylinder = std::min<uint8_t>(std::min(b[2], b[3]), 254);
+    layout.lastCylinder = std::min<uint8_t>(std::max(b[2], b[3]), 254);
+  }
+  if (b[0] & 4) layout.sectors = std::max<uint8_t>(b[4], 1);
+  if (b[0] & 8) layout.firstSector = b[5];
+  if (b[0] & 16) layout.sectorSize = static_cast<uint16_t>(128u << (b[6] % 8));
+  return layout;
+}
 
 // The counts of the listed sectors, figured from the listing alone.
-Json CountsOf(const Json& tracks, uint64_t imageSize) {
+Json CountsOf(const Json& tracks, uint64_t imageSize, uint64_t sectorSize) {
   uint32_t sectors = 0, placed = 0, lost = 0, otherSize = 0, crcError = 0, deleted = 0, noData = 0, madeUp = 0;
   for (const Json& track : tracks) {
     for (const Json& sector : track["sectors"]) {
@@ -28,7 +48,7 @@ Json CountsOf(const Json& tracks, uint64_t imageSize) {
       const auto flags = sector["flags"].get<unsigned>();
       if (!offset.is_null()) {
         ++placed;
-        Check(offset.get<uint64_t>() < imageSize);
+        Check(offset.get<uint64_t>() + std::min<uint64_t>(sector["size"].get<uint64_t>(), sectorSize) <= imageSize);
         if (flags & 0x02) ++crcError;
       }
       if (flags & 0x04) ++deleted;
@@ -60,10 +80,17 @@ Json CountsOf(const Json& tracks, uint64_t imageSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  td::LoadOptions options;
+  const std::string_view start(reinterpret_cast<const char*>(data), std::min(size, LayoutMark.size()));
+  if (start == LayoutMark && size >= LayoutMark.size() + LayoutBytes) {
+    options.layout = DrawLayout(data + LayoutMark.size());
+    data += LayoutMark.size() + LayoutBytes;
+    size -= LayoutMark.size() + LayoutBytes;
+  }
   const std::vector<uint8_t> file(data, data + size);
   std::vector<uint8_t> plain = file;
   td::ImageInfo info;
-  if (td::CheckImageBytes(plain, 0) == td::ImageOk && td::ScanGeometry(plain, info, 0) == td::ImageOk &&
+  if (td::CheckImageBytes(plain, 0) == td::ImageOk && td::ScanGeometry(plain, info, 0, options.layout) == td::ImageOk &&
       info.imageSize > MaxLoadedSize) {
     return 0;
   }
@@ -71,7 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> raw;
   td::pelvor::JsonRun run;
   run.file = std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(size, 16)));
-  td::LoadOptions options;
   options.listing = &listing;
   run.load = td::LoadImageBytes(file, info, raw, td::LoadCheckCrc, options);
   run.info = &info;
@@ -84,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(json["status"] == "failed" && json["counts"].is_null() && json["tracks"].is_null());
     return 0;
   }
-  Check(json["counts"] == CountsOf(json["tracks"], info.imageSize));
+  Check(json["counts"] == CountsOf(json["tracks"], info.imageSize, info.sectorSize));
   Check(json["geometry"]["imageSize"] == raw.size());
   return 0;
 }

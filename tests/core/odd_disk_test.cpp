@@ -49,18 +49,21 @@ TEST(OddDisks, ConvertToTheBytesOfTheSource) {
   const OddCase cases[] = {
       {"an 8-inch FM disk of 77 cylinders, 26 sectors of 128 bytes", {1, 77, 26, 0}, {fm, Ids{}.sector}},
       {"an FM track 0 and MFM tracks after it", {2, 3, 9, 2}, {fmTrackZero, Ids{}.sector}},
-      {"head 0 recorded in the IDs of both sides", {2, 3, 9, 2},
+      {"head 0 recorded in the IDs of both sides",
+       {2, 3, 9, 2},
        {Ids{}.trackHead,
         [](int c, int, int s) {
           return SectorHeader{static_cast<uint8_t>(c), 0, static_cast<uint8_t>(s + 1), 0, 0, 0};
         }}},
-      {"cylinder IDs offset by one", {2, 3, 9, 2},
+      {"cylinder IDs offset by one",
+       {2, 3, 9, 2},
        {Ids{}.trackHead,
         [](int c, int h, int s) {
-          return SectorHeader{static_cast<uint8_t>(c + 1), static_cast<uint8_t>(h), static_cast<uint8_t>(s + 1), 0, 0,
-                              0};
+          return SectorHeader{
+              static_cast<uint8_t>(c + 1), static_cast<uint8_t>(h), static_cast<uint8_t>(s + 1), 0, 0, 0};
         }}},
-      {"sectors numbered from 0", {2, 3, 16, 1},
+      {"sectors numbered from 0",
+       {2, 3, 16, 1},
        {Ids{}.trackHead,
         [](int c, int h, int s) {
           return SectorHeader{static_cast<uint8_t>(c), static_cast<uint8_t>(h), static_cast<uint8_t>(s), 0, 0, 0};
@@ -102,7 +105,8 @@ Bytes MixedDisk() {
     b.track(4, c, 0);
     for (uint8_t s = 0; s < 4; ++s) b.sector({c, 0, s, 1, 0, 0}, Bytes(256, static_cast<uint8_t>(0x10 * c + s)));
     b.track(2, c, 1);
-    for (uint8_t s = 1; s <= 2; ++s) b.sector({c, 1, s, 2, 0, 0}, Bytes(512, static_cast<uint8_t>(0x80 + 0x10 * c + s)));
+    for (uint8_t s = 1; s <= 2; ++s)
+      b.sector({c, 1, s, 2, 0, 0}, Bytes(512, static_cast<uint8_t>(0x80 + 0x10 * c + s)));
   }
   b.track(1, 3, 1).sector({3, 1, 1, 4, 0, 0}, Bytes(2048, 0xEE));
   return b.end().build();
@@ -127,19 +131,35 @@ TEST(OddDisks, ALayoutTakesTheChosenTracksAlone) {
   const LayoutCase cases[] = {
       {"side 0 in 256-byte slots from sector 0",
        {.head = 0, .sectorSize = 256},
-       1, 3, 4, 256, 0,
+       1,
+       3,
+       4,
+       256,
+       0,
        {.tracks = 3, .sectors = 12, .placed = 12},
        [&](const Bytes& raw) { return raw.size() == 3 * 4 * 256 && slot(raw, 256 * 5, 256, 0x11); }},
       {"side 1 in 512-byte slots: the 2048-byte sector is cut",
        {.head = 1, .sectors = 2, .sectorSize = 512},
-       1, 4, 2, 512, 1,
+       1,
+       4,
+       2,
+       512,
+       1,
        {.tracks = 4, .sectors = 7, .placed = 7, .otherSize = 1},
-       [&](const Bytes& raw) { return raw.size() == 4 * 2 * 512 && slot(raw, 512 * 3, 512, 0x92) && slot(raw, 512 * 6, 512, 0xEE); }},
+       [&](const Bytes& raw) {
+         return raw.size() == 4 * 2 * 512 && slot(raw, 512 * 3, 512, 0x92) && slot(raw, 512 * 6, 512, 0xEE);
+       }},
       {"cylinders 1 to 2 of side 0, slots 1 to 2 only",
        {.head = 0, .firstCylinder = 1, .lastCylinder = 2, .sectors = 2, .firstSector = 1},
-       1, 2, 2, 256, 1,
+       1,
+       2,
+       2,
+       256,
+       1,
        {.tracks = 2, .sectors = 8, .placed = 4, .numberedOutside = 2, .outsideGeometry = 2},
-       [&](const Bytes& raw) { return raw.size() == 2 * 2 * 256 && slot(raw, 0, 256, 0x11) && slot(raw, 256 * 3, 256, 0x22); }},
+       [&](const Bytes& raw) {
+         return raw.size() == 2 * 2 * 256 && slot(raw, 0, 256, 0x11) && slot(raw, 256 * 3, 256, 0x22);
+       }},
   };
   const Bytes image = MixedDisk();
   for (const auto& c : cases) {

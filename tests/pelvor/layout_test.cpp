@@ -1,0 +1,86 @@
+// A raw layout the user chooses: --head, --cylinders, --sectors, --first-sector, --size take a
+// mixed disk apart into the raw images of its formats.
+#include <gtest/gtest.h>
+
+#include "ImageBuilder.h"
+#include "PelvorRun.h"
+
+namespace td::test {
+namespace {
+
+uint8_t Fill(int cylinder, int head, int sector) { return static_cast<uint8_t>(cylinder * 7 + head * 101 + sector); }
+
+// The shape of a real HP-85 disk: side 0 holds 16 sectors of 256 bytes numbered 0-15 and, on most
+// tracks, a sector 17 of 128 bytes (one of them read with a CRC error); side 1 holds 9 sectors of
+// 512 bytes numbered 1-9; cylinder 80 holds one sector of 2048 bytes per side.
+Bytes HpDisk() {
+  ImageBuilder b(2);
+  for (uint8_t c = 0; c < 80; ++c) {
+    const bool extra = c % 10 != 9;
+    b.track(extra ? 17 : 16, c, 0);
+    for (uint8_t s = 0; s < 16; ++s) b.sector({c, 0, s, 1, 0, 0}, Bytes(256, Fill(c, 0, s)));
+    if (extra) b.sector({c, 0, 17, 0, static_cast<uint8_t>(c == 3 ? 0x02 : 0), 0}, Bytes(128, 0x17));
+    b.track(9, c, 1);
+    for (uint8_t s = 1; s <= 9; ++s) b.sector({c, 1, s, 2, 0, 0}, Bytes(512, Fill(c, 1, s)));
+  }
+  b.track(1, 80, 0).sector({80, 0, 0, 4, 0, 0}, Bytes(2048, 0xA0));
+  b.track(1, 80, 1).sector({80, 1, 1, 4, 0, 0}, Bytes(2048, 0xA1));
+  return b.end().build();
+}
+
+// The raw image of one side: `sectors` slots of `size` bytes per track from `first`, cylinder 80's
+// one large sector cut to its slot.
+Bytes SideImage(int head, int first, int sectors, size_t size, uint8_t last) {
+  Bytes raw;
+  for (int c = 0; c < 80; ++c) {
+    for (int s = first; s < first + sectors; ++s) raw.insert(raw.end(), size, Fill(c, head, s));
+  }
+  raw.insert(raw.end(), size, last);
+  raw.insert(raw.end(), static_cast<size_t>(sectors - 1) * size, 0);
+  return raw;
+}
+
+TEST(PelvorLayout, AMixedDiskComesApartIntoTheImagesOfItsSides) {
+  TempDir dir;
+  WriteFile(dir / "hp.td0", HpDisk());
+  using namespace pelvor::text;
+  const std::string resized = Line(std::string(ResizedWarning) + "1");
+
+  const ProgramResult lif = RunPelvor(dir, {"--head=0", "--first-sector=0", "--sectors=16", "--size=256", "hp.td0", "lif.dsk"});
+  EXPECT_EQ(lif.out, Expected(InputLine("hp.td0") + ReportLines({1, 81, 16, 256, 331776, 0}) + OutputLines("lif.dsk") +
+                              Line(std::string(UnplacedWarning) + "72") + resized));
+  EXPECT_EQ(lif.status, 2);
+  EXPECT_TRUE(ReadFile(dir / "lif.dsk") == SideImage(0, 0, 16, 256, 0xA0));
+
+  const ProgramResult dos = RunPelvor(dir, {"--head=1", "--sectors=9", "--size=512", "hp.td0", "dos.dsk"});
+  EXPECT_EQ(dos.out,
+            Expected(InputLine("hp.td0") + ReportLines({1, 81, 9, 512, 373248, 0}) + OutputLines("dos.dsk") + resized));
+  EXPECT_EQ(dos.status, 2);
+  EXPECT_TRUE(ReadFile(dir / "dos.dsk") == SideImage(1, 1, 9, 512, 0xA1));
+
+  // --info tries a layout without writing: slots up to sector 17 take in the sector read with an
+  // error, which a conversion of that layout would warn about.
+  const ProgramResult info =
+      RunPelvor(dir, {"hp.td0", "--info", "--head=0", "--sectors=18", "--first-sector=0", "--size=256"});
+  EXPECT_EQ(info.status, 2);
+  EXPECT_NE(info.out.find(Expected(Line(std::string(CrcErrorWarning) + "1"))), std::string::npos) << info.out;
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"dos.dsk", "hp.td0", "lif.dsk"}));
+}
+
+TEST(PelvorLayout, ABadValueIsRefusedBeforeTheImageIsRead) {
+  const char* bad[] = {"--head=128",     "--head=",         "--head",          "--head=-1",     "--sectors=0",
+                       "--sectors=256",  "--first-sector=x", "--size=100",     "--size=32768", "--size=0512x",
+                       "--cylinders=5",  "--cylinders=9-3", "--cylinders=0-255", "--cylinders=-3"};
+  for (const char* option : bad) {
+    SCOPED_TRACE(option);
+    TempDir dir;
+    const ProgramResult result = RunPelvor(dir, {"missing.td0", option});
+    EXPECT_EQ(result.out, Expected(Line(std::string(pelvor::text::BadOptionValue) + option)));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(ListDir(dir.path()).empty());
+  }
+}
+
+}  // namespace
+}  // namespace td::test
