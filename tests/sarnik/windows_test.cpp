@@ -64,11 +64,11 @@ TEST(SarnikWindows, ReportShowsFileNamesInTheAnsiCodePage) {
 // program obtains no buffer for it, and must not take its size modulo 2^32.
 TEST(SarnikWindows, ARawFileBeyondTheAddressSpaceGetsNoBuffer) {
   TempDir folder;
-  const uintmax_t size = uintmax_t{255} * 255 * 17 * 4096;
+  const uintmax_t size = uintmax_t{128} * 254 * 34 * 4096;  // more than 4 GiB
   WriteFile(folder / "big.img", std::string_view());
   std::filesystem::resize_file(folder / "big.img", size);
-  const ProgramResult result = RunSarnik(folder, {"-h=255", "-c=255", "-n=17", "-s=4096", "big.img"});
-  EXPECT_EQ(result.out, Expected(Report({"255", "255", "17", "4096", "250", DefaultDrive, "big.img", "big.td0"}) +
+  const ProgramResult result = RunSarnik(folder, {"-h=128", "-c=254", "-n=34", "-s=4096", "big.img"});
+  EXPECT_EQ(result.out, Expected(Report({"128", "254", "34", "4096", "250", DefaultDrive, "big.img", "big.td0"}) +
                                  MessageLine(sarnik::text::NoMemory)));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"big.img"});
