@@ -46,7 +46,8 @@ TEST(PelvorLayout, AMixedDiskComesApartIntoTheImagesOfItsSides) {
   using namespace pelvor::text;
   const std::string resized = Line(std::string(ResizedWarning) + "1");
 
-  const ProgramResult lif = RunPelvor(dir, {"--head=0", "--first-sector=0", "--sectors=16", "--size=256", "hp.td0", "lif.dsk"});
+  const ProgramResult lif =
+      RunPelvor(dir, {"--head=0", "--first-sector=0", "--sectors=16", "--size=256", "hp.td0", "lif.dsk"});
   EXPECT_EQ(lif.out, Expected(InputLine("hp.td0") + ReportLines({1, 81, 16, 256, 331776, 0}) + OutputLines("lif.dsk") +
                               Line(std::string(UnplacedWarning) + "72") + resized));
   EXPECT_EQ(lif.status, 2);
@@ -68,9 +69,10 @@ TEST(PelvorLayout, AMixedDiskComesApartIntoTheImagesOfItsSides) {
 }
 
 TEST(PelvorLayout, ABadValueIsRefusedBeforeTheImageIsRead) {
-  const char* bad[] = {"--head=128",     "--head=",         "--head",          "--head=-1",     "--sectors=0",
-                       "--sectors=256",  "--first-sector=x", "--size=100",     "--size=32768", "--size=0512x",
-                       "--cylinders=5",  "--cylinders=9-3", "--cylinders=0-255", "--cylinders=-3"};
+  const char* bad[] = {"--head=128",        "--head=",       "--head",           "--head=-1",
+                       "--sectors=0",       "--sectors=256", "--first-sector=x", "--size=100",
+                       "--size=32768",      "--size=0512x",  "--cylinders=5",    "--cylinders=9-3",
+                       "--cylinders=0-255", "--cylinders=-3"};
   for (const char* option : bad) {
     SCOPED_TRACE(option);
     TempDir dir;
