@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the packages a user installs and checks what they hold: the Debian package (the programs
-# and their manual pages) and, with "windows", also the .zip of the Windows build (the two .exe
-# files and the README).
+# Builds the packages a user installs and checks what they hold: the Debian package (the programs,
+# their manual pages, changelog and copyright; lintian must find no error in it) and, with
+# "windows", also the .zip of the Windows build (the two .exe files and the README for Windows,
+# with CR LF line ends).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -30,16 +31,26 @@ done
 quiet cmake --preset install
 quiet cmake --build --preset install -j "$jobs"
 quiet cpack --preset deb
-deb=$(ls build/install/pelvor_*.deb)
+deb=$(ls build/install/teledisk-tools_*.deb)
 expect "$(dpkg-deb -c "$deb")" ./usr/bin/pelvor ./usr/bin/sarnik \
-  ./usr/share/man/man1/pelvor.1 ./usr/share/man/man1/sarnik.1
+  ./usr/share/man/man1/pelvor.1.gz ./usr/share/man/man1/sarnik.1.gz \
+  ./usr/share/doc/teledisk-tools/changelog.gz ./usr/share/doc/teledisk-tools/copyright
+# An error fails the build; the warnings and notes that remain are shown.
+lint_status=0
+lint=$(lintian --fail-on error --info "$deb" 2>&1) || lint_status=$?
+grep -v '^running with root privileges' <<<"$lint" || true
+[ $lint_status -eq 0 ] || { echo "lintian finds errors in $deb"; exit 1; }
 echo "Debian package: $deb"
 
 if [ "${1:-}" = windows ]; then
   quiet cmake --preset windows
   quiet cmake --build --preset windows -j "$jobs"
   quiet cpack --preset zip
-  zip=$(ls build/windows/pelvor-*-win32.zip)
-  expect "$(unzip -l "$zip")" /pelvor.exe /sarnik.exe /README.md
+  zip=$(ls build/windows/teledisk-tools-*-win32.zip)
+  expect "$(unzip -l "$zip")" /pelvor.exe /sarnik.exe /README.txt
+  if unzip -p "$zip" '*/README.txt' | grep -q -v $'\r$'; then
+    echo "README.txt in $zip has a line end without CR"
+    exit 1
+  fi
   echo "Windows package: $zip"
 fi
