@@ -19,6 +19,8 @@ void InitProcess();
 std::vector<std::string> Arguments(int argc, char** argv);
 // The program file's name without its folder, as the fatal report shows it.
 std::string ModuleName(int argc, char** argv);
+// What follows a program's name in its file name: nothing on POSIX, ".exe" on Windows.
+std::string_view ProgramFileSuffix();
 // The length in bytes of the character that starts at `at`, by the code page's rules.
 using CharacterLength = size_t (*)(std::string_view text, size_t at);
 // Splits one command-line text into words: separators are characters 1..32, double quotes

@@ -86,6 +86,8 @@ std::string ModuleName(int argc, char** argv) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string_view ProgramFileSuffix() { return ""; }
+
 std::string_view LineEnd() { return "\n"; }
 
 std::string ToConsole(std::string_view utf8) {

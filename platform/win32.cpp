@@ -178,6 +178,8 @@ std::string ModuleName(int, char**) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string_view ProgramFileSuffix() { return ".exe"; }
+
 std::string_view LineEnd() { return "\r\n"; }
 
 // The fixed texts are stored in the ANSI code page.

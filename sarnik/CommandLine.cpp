@@ -20,13 +20,16 @@ struct OptionRow {
   std::string_view shortName;
   std::string_view longName;
   OptionField field;
+  std::string_view alias = {};  // a second short name
 };
 
-// Looked up in this order; the first row whose short or long name matches applies.
+// Looked up in this order; the first row whose short or long name matches applies. The usage
+// text shows the cylinders option with a Cyrillic es, so that letter names it too: an option
+// copied from the usage text works.
 constexpr std::array<OptionRow, 6> OptionTable{{
     {"t", "type", OptionField::DriveType},
     {"h", "heads", OptionField::Sides},
-    {"c", "cylinders", OptionField::Cylinders},
+    {"c", "cylinders", OptionField::Cylinders, "с"},
     {"n", "nsec", OptionField::SectorCount},
     {"s", "size", OptionField::SizeCode},
     {"d", "density", OptionField::DataRate},
@@ -71,7 +74,9 @@ std::optional<Message> TakeOption(ConversionState& state, const std::string& arg
   // An empty value is refused before the name is looked up.
   if (value.empty()) return Message{text::NoValue, name};
   for (const OptionRow& row : OptionTable) {
-    if (name == row.shortName || name == row.longName) return StoreOption(state, row.field, value);
+    if (name == row.shortName || name == row.longName || (!row.alias.empty() && name == row.alias)) {
+      return StoreOption(state, row.field, value);
+    }
   }
   return Message{text::BadOption, argument};
 }
@@ -127,7 +132,11 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
 
 int ShowUsageOrError(const Message& message) {
   if (message.text.empty()) {
-    for (std::string_view line : text::Usage) WriteOemLine(line);
+    WriteLineEnd();
+    WriteOem(text::ProgramName);
+    WriteOem(platform::ProgramFileSuffix());
+    WriteOemLine(text::UsageCommand);
+    for (std::string_view line : text::UsageOptions) WriteOemLine(line);
     return 0;
   }
   WriteOem(message.text);

@@ -12,12 +12,13 @@
 
 namespace td::sarnik::text {
 
-// The usage text, line by line. In the cylinders line the letter after '-' is the Cyrillic
-// es, while the parser takes the Latin c; "кбит/c" below ends in a Latin c. Both are kept as
-// the users have always seen them.
-inline constexpr std::array<std::string_view, 21> Usage{
-    "",
-    "sarnik.exe -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] input_file [output_file]",
+// The usage text: an empty line, the program file's name (ProgramName, and ".exe" on Windows)
+// followed by UsageCommand, then the option lines. In the cylinders line the letter after '-'
+// is the Cyrillic es, which the parser takes as the Latin c; "кбит/c" below ends in a Latin c.
+// Both are kept as the users have always seen them.
+inline constexpr std::string_view ProgramName = "sarnik";
+inline constexpr std::string_view UsageCommand = " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] input_file [output_file]";
+inline constexpr std::array<std::string_view, 19> UsageOptions{
     "",
     "Обязательные параметры:",
     " -t[ype]=X             Тип дисковода",

@@ -45,6 +45,7 @@ TEST(ParseCommandLine, StoresEachOptionInItsField) {
       {{"-TYPE=2"}, DriveType, 2},
       {{"-heads=2"}, Sides, 2},
       {{"-CYLINDERS=80"}, Cylinders, 80},
+      {{"-с=80"}, Cylinders, 80},  // the Cyrillic es of the usage text
       {{"-Nsec=18"}, SectorCount, 18},
       {{"-SIZE=512"}, SizeCode, 2},
       {{"-Density=1"}, DataRate, 1},
@@ -150,8 +151,8 @@ TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
       {{"-t=  \t", "in"}, noValue, "t"},
       {{"-", "in"}, badOption, "-"},
       {{"--t=1", "in"}, badOption, "--t=1"},
-      {{"-t =2", "in"}, badOption, "-t =2"},  // the name is not trimmed
-      {{"-с=80", "in"}, badOption, "-с=80"},  // Cyrillic es, not the Latin c
+      {{"-t =2", "in"}, badOption, "-t =2"},                  // the name is not trimmed
+      {{"-сylinders=80", "in"}, badOption, "-сylinders=80"},  // the Cyrillic es names only the short form
       {{"-s=0512", "in"}, badSize, ""},
       {{"-s=$200", "in"}, badSize, ""},
       {{"-s=100", "in"}, badSize, ""},

@@ -14,12 +14,20 @@
 namespace td::test {
 namespace {
 
-TEST(SarnikProgram, WithoutArgumentsPrintsTheUsageText) {
+// The usage text's lines after its command line.
+std::string UsageOptionLines() {
   std::string lines;
-  for (std::string_view line : sarnik::text::Usage) lines += Line(line);
-  // The cylinders option is shown with a Cyrillic es, as it always was; the parser takes the Latin c.
+  for (std::string_view line : sarnik::text::UsageOptions) lines += Line(line);
+  return lines;
+}
+
+TEST(SarnikProgram, WithoutArgumentsPrintsTheUsageText) {
+  const std::string lines = UsageOptionLines();
+  // The cylinders option is shown with a Cyrillic es, as it always was.
   ASSERT_NE(lines.find(" -\xD1\x81[cylinders]=XX "), std::string::npos);
-  const std::string usage = Expected(lines);
+  // The command line names the program file as the system names it.
+  const std::string usage = Expected(Line("") + ProgramFileName("sarnik") +
+                                     " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] input_file [output_file]\n" + lines);
   TempDir folder;
   // An empty argument is dropped, so it counts as none.
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{""}}) {
@@ -28,6 +36,26 @@ TEST(SarnikProgram, WithoutArgumentsPrintsTheUsageText) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
   }
+}
+
+// Each option name shown in the usage text, copied from it as it is, is taken: the cylinders
+// option's Cyrillic es included.
+TEST(SarnikProgram, OptionsCopiedFromTheUsageTextWork) {
+  const std::string lines = UsageOptionLines();
+  // The text from " -" up to "[" on the line that shows the option's long part.
+  const auto shownName = [&](const std::string& bracketed) {
+    const size_t bracket = lines.find(bracketed);
+    const size_t dash = lines.rfind(" -", bracket) + 1;
+    return lines.substr(dash, bracket - dash);
+  };
+  TempDir folder;
+  WriteFile(folder / "disk.img", std::vector<uint8_t>(2 * 3 * 2 * 256, 0xE5));
+  const ProgramResult result = RunSarnik(
+      folder, {shownName("[ype]=") + "=4", shownName("[eads]=") + "=2", shownName("[cylinders]=") + "=3",
+               shownName("[sec]=") + "=2", shownName("[ize]=") + "=256", shownName("[ensity]=") + "=1", "disk.img"});
+  EXPECT_EQ(result.out, Expected(Report({"2", "3", "2", "256", "300", Drive144, "disk.img", "disk.td0"})));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
 }
 
 TEST(SarnikProgram, ACommandLineMessageIsTheOnlyOutputAndFails) {

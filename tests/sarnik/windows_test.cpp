@@ -1,6 +1,6 @@
 // What only the Windows sarnik shows: option names lower-cased by the system's rule (Cyrillic
-// letters too), messages and the fatal report in the OEM code page, file names in its report
-// left in the ANSI code page. Each command line is handed over exactly as typed.
+// letters too, so the capital es names the cylinders option), messages and the fatal report in the OEM code page, file
+// names in its report left in the ANSI code page. Each command line is handed over exactly as typed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,8 +26,10 @@ TEST(SarnikWindows, CommandLinesAsTyped) {
        0},
       {"Cyrillic capitals are lowered too", "sarnik.exe -ЦИЛИНДРЫ= disk.img",
        MessageLine(sarnik::text::NoValue, "цилиндры"), "", 1},
-      {"a Cyrillic letter is no Latin one", "sarnik.exe -С=80 disk.img", MessageLine(sarnik::text::BadOption, "-С=80"),
-       "", 1},
+      {"a Cyrillic capital es is the usage text's cylinders option", "sarnik.exe -h=1 -С=1 -n=1 -s=512 disk.img",
+       Report({"1", "1", "1", "512", "250", DefaultDrive, "disk.img", "disk.td0"}), "", 0},
+      {"a Cyrillic letter like no option's is no Latin one", "sarnik.exe -Т=1 disk.img",
+       MessageLine(sarnik::text::BadOption, "-Т=1"), "", 1},
       {"a quoted value with blanks", "sarnik.exe -h=\" 1 \" -c=1 -n=1 -s=512 \"my disk.img\"",
        Report({"1", "1", "1", "512", "250", DefaultDrive, "my disk.img", "my disk.td0"}), "", 0},
       {"a bad Cyrillic number in the fatal report", "sarnik.exe -h=два disk.img", "",
