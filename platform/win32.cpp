@@ -11,6 +11,7 @@
 
 #include "ConsoleText.h"
 #include "Platform.h"
+#include "StreamInput.h"
 
 namespace td::platform {
 namespace {
@@ -40,15 +41,36 @@ std::string BufferedText(Function fill) {
   return text;
 }
 
+// Pipes (and other inputs that cannot seek) are kept whole up to this many bytes unless a caller
+// asks for fewer; a 32-bit process could not hold more.
+constexpr uint64_t MaxStreamBytes = uint64_t{INT32_MAX} + 1;
+
 class Win32InputFile final : public InputFile {
  public:
-  explicit Win32InputFile(HANDLE file) : file_(file) {}
-  ~Win32InputFile() override { CloseHandle(file_); }
-  int64_t Size() override {
-    LARGE_INTEGER size;
-    return GetFileSizeEx(file_, &size) ? size.QuadPart : -1;
+  Win32InputFile(HANDLE file, bool owned) : file_(file), owned_(owned) { stream_.KeepUpTo(MaxStreamBytes); }
+  ~Win32InputFile() override {
+    if (owned_) CloseHandle(file_);
   }
-  size_t Read(std::span<uint8_t> buffer) override {
+  Win32InputFile(const Win32InputFile&) = delete;
+  Win32InputFile& operator=(const Win32InputFile&) = delete;
+
+  void KeepStreamUpTo(uint64_t bytes) override { stream_.KeepUpTo(std::min(bytes, MaxStreamBytes)); }
+  int64_t Size() override {
+    if (GetFileType(file_) == FILE_TYPE_DISK) {
+      LARGE_INTEGER size;
+      return GetFileSizeEx(file_, &size) ? size.QuadPart : -1;
+    }
+    // A pipe cannot tell its length (GetFileSizeEx fails on it): it is read to its end now and
+    // handed out from memory.
+    streamed_ = true;
+    return stream_.ReadToEnd([this](std::span<uint8_t> buffer) { return ReadHandle(buffer); });
+  }
+  size_t Read(std::span<uint8_t> buffer) override { return streamed_ ? stream_.CopyTo(buffer) : ReadHandle(buffer); }
+
+ private:
+  // Reads until `buffer` is full or the input ends; a pipe whose writer has gone reports its end
+  // as an error (ERROR_BROKEN_PIPE), which ends the read the same way.
+  size_t ReadHandle(std::span<uint8_t> buffer) {
     size_t done = 0;
     while (done < buffer.size()) {
       DWORD want = static_cast<DWORD>(std::min<size_t>(buffer.size() - done, 1u << 30));
@@ -59,8 +81,10 @@ class Win32InputFile final : public InputFile {
     return done;
   }
 
- private:
   HANDLE file_;
+  bool owned_;
+  bool streamed_ = false;
+  StreamInput stream_;
 };
 
 // The temporary file of the save in progress, kept where the console control handler, which runs
@@ -223,7 +247,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
   HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<Win32InputFile>(file);
+  return std::make_unique<Win32InputFile>(file, true);
 }
 
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {
