@@ -263,4 +263,10 @@ bool LayoutReadsBack(const PlainImageLayout& layout);
 // MaxWrittenSizeCode or the layout does not read back.
 std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout, std::span<const uint8_t> raw);
 
+// The advanced-compression image holding what `plainImage` holds: its header with the signature
+// "td" and the CRC of bytes 0..9 as stored, "td" included (as TeleDisk writes it), then the LZHUF
+// stream of every byte after the header. Unwrapped, it gives `plainImage` back exactly. Nothing
+// when `plainImage` is shorter than its header.
+std::optional<std::vector<uint8_t>> PackPlainImage(std::span<const uint8_t> plainImage);
+
 }  // namespace td

@@ -1,6 +1,7 @@
 // Fuzz target: a raw image of a fuzzer-chosen geometry and contents, written as a plain image in
-// memory and loaded back with CRC checks, gives the same raw image; the writer refuses exactly
-// the layouts that would not read back. Byte 0 is the heads, bytes 1..2 the cylinders (signed,
+// memory and loaded back with CRC checks, gives the same raw image, and so does the same image
+// packed with advanced compression, whose plain form is the plain image byte for byte; the writer
+// refuses exactly the layouts that would not read back. Byte 0 is the heads, bytes 1..2 the cylinders (signed,
 // little-endian), byte 3 the sectors per track, byte 4 the size code; the rest starts the raw
 // image and zeros fill it up, so its sectors mix all kinds of contents.
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "ByteIo.h"
 #include "FuzzTarget.h"
+#include "ImageSteps.h"
 #include "TeleDisk10.h"
 
 namespace {
@@ -50,5 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> back;
   td::fuzz::Check(td::LoadImageBytes(*image, info, back, td::LoadCheckCrc) == td::ImageOk);
   td::fuzz::Check(back == raw);
+
+  const auto packed = td::PackPlainImage(*image);
+  td::fuzz::Check(packed.has_value());
+  std::vector<uint8_t> unwrapped = *packed;
+  td::UnwrapPackedImage(unwrapped);
+  td::fuzz::Check(unwrapped == *image);
+  std::vector<uint8_t> packedBack;
+  td::fuzz::Check(td::LoadImageBytes(*packed, info, packedBack, td::LoadCheckCrc) == td::ImageOk);
+  td::fuzz::Check(packedBack == raw);
   return 0;
 }

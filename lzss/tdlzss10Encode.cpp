@@ -15,7 +15,9 @@ using detail::Match;
 // steps as it fills.
 class BitWriter {
  public:
-  explicit BitWriter(std::vector<uint8_t>& bytes) : bytes_(bytes) { bytes_.resize(Reserve); }
+  explicit BitWriter(std::vector<uint8_t>& bytes) : bytes_(bytes), used_(bytes.size()) {
+    bytes_.resize(used_ + Reserve);
+  }
 
   // Appends the low `length` bits of `bits`, the highest first; `length` is at most 32.
   void Put(uint32_t bits, int length) {
@@ -214,6 +216,8 @@ void Encoder::Run() {
     for (; added < p; ++added) finder.Insert(added);
     match = finder.FindAndInsert(p, MinMatch - 1, MatchTries);
   }
+  // The decoder never reads the last byte of a stream into a symbol, and MAME's reader runs on
+  // forever where a stream ends right after its last code: one byte follows the padding.
   coder.PutPadding(out);
   out.Put(0, 8);
   out.Finish();
@@ -221,10 +225,14 @@ void Encoder::Run() {
 
 }  // namespace
 
-std::vector<uint8_t> LzhufEncode(std::span<const uint8_t> data) {
-  std::vector<uint8_t> stream;
+void LzhufEncode(std::span<const uint8_t> data, std::vector<uint8_t>& stream) {
   auto encoder = std::make_unique<Encoder>(data, stream);
   encoder->Run();
+}
+
+std::vector<uint8_t> LzhufEncode(std::span<const uint8_t> data) {
+  std::vector<uint8_t> stream;
+  LzhufEncode(data, stream);
   return stream;
 }
 

@@ -12,5 +12,7 @@ namespace td {
 // ends with bits that complete no symbol and one byte that the decoder never reads into a symbol.
 // Besides the data and the stream, the memory used is fixed.
 std::vector<uint8_t> LzhufEncode(std::span<const uint8_t> data);
+// The same stream, appended to `stream`.
+void LzhufEncode(std::span<const uint8_t> data, std::vector<uint8_t>& stream);
 
 }  // namespace td

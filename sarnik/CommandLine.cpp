@@ -14,7 +14,7 @@ namespace {
 // The data rate before any option: "not given", settled by the drive type's default.
 constexpr uint8_t DataRateNotGiven = 255;
 
-enum class OptionField { DriveType, Sides, Cylinders, SectorCount, SizeCode, DataRate };
+enum class OptionField { DriveType, Sides, Cylinders, SectorCount, SizeCode, DataRate, Advanced };
 
 struct OptionRow {
   std::string_view shortName;
@@ -26,13 +26,14 @@ struct OptionRow {
 // Looked up in this order; the first row whose short or long name matches applies. The usage
 // text shows the cylinders option with a Cyrillic es, so that letter names it too: an option
 // copied from the usage text works.
-constexpr std::array<OptionRow, 6> OptionTable{{
+constexpr std::array<OptionRow, 7> OptionTable{{
     {"t", "type", OptionField::DriveType},
     {"h", "heads", OptionField::Sides},
     {"c", "cylinders", OptionField::Cylinders, "с"},
     {"n", "nsec", OptionField::SectorCount},
     {"s", "size", OptionField::SizeCode},
     {"d", "density", OptionField::DataRate},
+    {"a", "advanced", OptionField::Advanced},
 }};
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -43,8 +44,10 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// Stores one option value into its field; a message when the value is refused.
-std::optional<Message> StoreOption(ConversionState& state, OptionField field, std::string_view value) {
+// Stores one option value into its field; a message when the value is refused (`argument` is
+// the whole option as typed).
+std::optional<Message> StoreOption(ConversionState& state, OptionField field, std::string_view value,
+                                   const std::string& argument) {
   switch (field) {
     case OptionField::DriveType: state.ImageHeader.driveType = LowByte(ParseInteger(value)); break;
     case OptionField::Sides: state.ImageHeader.sides = LowByte(ParseInteger(value)); break;
@@ -61,6 +64,13 @@ std::optional<Message> StoreOption(ConversionState& state, OptionField field, st
       state.SectorHeader.sizeCode = code;
       break;
     }
+    case OptionField::Advanced: {
+      // 0 writes the plain image, 1 the advanced-compression one; no other compression exists.
+      const int32_t advanced = ParseInteger(value);
+      if (advanced != 0 && advanced != 1) return Message{text::BadOption, argument};
+      state.Advanced = advanced == 1;
+      break;
+    }
   }
   return std::nullopt;
 }
@@ -75,7 +85,7 @@ std::optional<Message> TakeOption(ConversionState& state, const std::string& arg
   if (value.empty()) return Message{text::NoValue, name};
   for (const OptionRow& row : OptionTable) {
     if (name == row.shortName || name == row.longName || (!row.alias.empty() && name == row.alias)) {
-      return StoreOption(state, row.field, value);
+      return StoreOption(state, row.field, value, argument);
     }
   }
   return Message{text::BadOption, argument};

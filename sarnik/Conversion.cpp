@@ -85,7 +85,9 @@ int RunConversion(const ConversionState& state) {
   // A file that delivers fewer bytes than it measured is not converted half-read.
   if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({text::OpenFailed, {}});
 
-  const auto image = WritePlainImage(layout, raw);
+  auto image = WritePlainImage(layout, raw);
+  std::vector<uint8_t>().swap(raw);  // the raw image is done with: the packing needs only the plain one
+  if (image && state.Advanced) image = PackPlainImage(*image);
   if (!image || SaveFile(*image, state.OutputFileName) != ImageOk) return ShowUsageOrError({text::WriteFailed, {}});
   return 0;
 }

@@ -17,6 +17,7 @@ struct ConversionState {
   ::td::ImageHeader ImageHeader{};
   ::td::TrackHeader TrackHeader{};
   ::td::SectorHeader SectorHeader{};
+  bool Advanced = false;  // write the advanced-compression image ("td") instead of the plain one
 };
 
 }  // namespace td::sarnik

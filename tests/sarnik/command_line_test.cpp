@@ -29,6 +29,7 @@ const Field Cylinders = [](const ConversionState& s) { return s.CylinderCount; }
 const Field SectorCount = [](const ConversionState& s) { return s.TrackHeader.sectorCount; };
 const Field SizeCode = [](const ConversionState& s) { return s.SectorHeader.sizeCode; };
 const Field DataRate = [](const ConversionState& s) { return s.ImageHeader.dataRate; };
+const Field Advanced = [](const ConversionState& s) { return int64_t{s.Advanced}; };
 
 struct StoredCase {
   Args args;  // "in" is added as the input file name
@@ -88,6 +89,13 @@ TEST(ParseCommandLine, StoresEachOptionInItsField) {
       {{"-d=511", "-t=2"}, DataRate, 2},
       {{"-d=5"}, DataRate, 5},
       {{"-d=0", "-t=4"}, DataRate, 0},
+      // the compression: 0 (as without the option) or 1, in any number form
+      {{}, Advanced, 0},
+      {{"-a=0"}, Advanced, 0},
+      {{"-a=1"}, Advanced, 1},
+      {{"-A=$1"}, Advanced, 1},
+      {{"-Advanced=0x1"}, Advanced, 1},
+      {{"-a=1", "-a=0"}, Advanced, 0},
       // a repeated option keeps its last value, wherever the file name stands
       {{"-t=1", "-t=3"}, DriveType, 3},
       {{"-n=9", "out", "-n=18"}, SectorCount, 18},
@@ -157,6 +165,9 @@ TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
       {{"-s=$200", "in"}, badSize, ""},
       {{"-s=100", "in"}, badSize, ""},
       {{"-s=512b", "in"}, badSize, ""},
+      {{"-a=2", "in"}, badOption, "-a=2"},  // no compression but 0 and 1, not even in the low bits
+      {{"-a=-1", "in"}, badOption, "-a=-1"},
+      {{"-ADVANCED=257", "in"}, badOption, "-ADVANCED=257"},
       {{"a", "b", "c"}, badOption, "c"},
       {{"-t=1", "-h=2"}, noInput, ""},
       {{"-x=1", "-h=abc", "in"}, badOption, "-x=1"},  // before the bad number is looked at

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ImageBuilder.h"
+#include "ImageSteps.h"
 #include "SarnikRun.h"
 
 namespace td::test {
@@ -31,6 +32,33 @@ TEST(SarnikImage, WritesThe144Geometry) {
   const Bytes image = ReadFile(folder / "disk.td0");
   EXPECT_EQ(Slice(image, 0, 12), (Bytes{0x54, 0x44, 0x00, 0x00, 0x15, 0x02, 0x04, 0x00, 0x00, 0x02, 0x03, 0x4C}));
   EXPECT_TRUE(image == WrittenBy(g, 4, 2, raw));
+}
+
+// With -a=1 the same records come as an advanced-compression image: the header as TeleDisk writes
+// it ("td", its CRC over those bytes) and the stream, whose plain form is the image written without
+// the option, byte for byte. The report is the same.
+TEST(SarnikImage, WritesTheAdvancedCompressionImage) {
+  const Geometry g{2, 80, 18, 2};
+  const Bytes raw = MakeRawImage(g, DiskContents()[3].fill);
+  TempDir folder;
+  WriteFile(folder / "disk.img", raw);
+  const std::vector<std::string> geometry = {"-t=4", "-h=2", "-c=80", "-n=18", "-s=512", "disk.img"};
+  ASSERT_EQ(RunSarnik(folder, geometry).status, 0);
+  std::vector<std::string> advanced = geometry;
+  advanced.insert(advanced.begin(), "-a=1");
+  advanced.push_back("packed.td0");
+
+  const ProgramResult result = RunSarnik(folder, advanced);
+  EXPECT_EQ(result.out, Expected(Report({"2", "80", "18", "512", "500", Drive144, "disk.img", "packed.td0"})));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+
+  const Bytes plain = ReadFile(folder / "disk.td0");
+  Bytes image = ReadFile(folder / "packed.td0");
+  EXPECT_EQ(Slice(image, 0, 12), (Bytes{0x74, 0x64, 0x00, 0x00, 0x15, 0x02, 0x04, 0x00, 0x00, 0x02, 0x3B, 0x2B}));
+  EXPECT_LT(image.size(), plain.size());
+  UnwrapPackedImage(image);
+  EXPECT_TRUE(image == plain);
 }
 
 TEST(SarnikImage, WritesCylinderNumbersUpTo254) {

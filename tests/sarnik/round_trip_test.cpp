@@ -7,6 +7,7 @@
 
 #include "Corpus.h"
 #include "ImageBuilder.h"
+#include "ImageSteps.h"
 #include "SarnikRun.h"
 
 namespace td::test {
@@ -14,7 +15,9 @@ namespace {
 
 // Converts a raw image of geometry `g` filled with `content` with sarnik (`options` added to the
 // geometry's) and back with pelvor, in `folder` under fresh names, so pelvor never finds an output
-// to ask about; the raw image must come back unchanged.
+// to ask about; the raw image must come back unchanged. Then the same with advanced compression
+// (-a=1): pelvor gives the raw image back again, and the plain form of that image is the plain
+// image byte for byte.
 void ExpectPelvorGivesBack(const TempDir& folder, const Geometry& g, const DiskContent& content,
                            std::vector<std::string> options = {}) {
   static int run = 0;
@@ -26,11 +29,23 @@ void ExpectPelvorGivesBack(const TempDir& folder, const Geometry& g, const DiskC
   std::vector<std::string> args = {"-h=" + std::to_string(g.heads), "-c=" + std::to_string(g.cylinders),
                                    "-n=" + std::to_string(g.sectors), "-s=" + std::to_string(g.sectorSize())};
   args.insert(args.end(), options.begin(), options.end());
-  args.insert(args.end(), {name + ".img", name + ".td0"});
-  ASSERT_EQ(RunSarnik(folder, args).status, 0);
-  const ProgramResult back = RunProgram("pelvor", {{name + ".td0", name + ".back"}, std::nullopt, folder.path(), {}});
-  ASSERT_EQ(back.status, 0) << back.out << back.err;
-  EXPECT_TRUE(ReadFile(folder / (name + ".back")) == raw);
+  args.push_back(name + ".img");
+  for (const char* kind : {"", "-a=1"}) {
+    SCOPED_TRACE(kind);
+    const std::string image = name + (*kind ? "a" : "") + ".td0";
+    const std::string back = name + (*kind ? "a" : "") + ".back";
+    std::vector<std::string> command = args;
+    if (*kind) command.push_back(kind);
+    command.push_back(image);
+    ASSERT_EQ(RunSarnik(folder, command).status, 0);
+    const ProgramResult result = RunProgram("pelvor", {{image, back}, std::nullopt, folder.path(), {}});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_TRUE(ReadFile(folder / back) == raw);
+  }
+  Bytes packed = ReadFile(folder / (name + "a.td0"));
+  ASSERT_EQ(Slice(packed, 0, 2), Text("td"));
+  UnwrapPackedImage(packed);
+  EXPECT_TRUE(packed == ReadFile(folder / (name + ".td0")));
 }
 
 TEST(SarnikRoundTrip, PelvorGivesBackTheRawImage) {

@@ -1,0 +1,82 @@
+// Other programs read sarnik's images of the standard PC disks back to the same bytes: libdsk's
+// dsktrans and MAME's floptool, where they are installed (CI installs both).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ImageBuilder.h"
+#include "SarnikRun.h"
+
+namespace td::test {
+namespace {
+
+struct Reader {
+  const char* program;
+  // The command that reads `image` into the raw image `out`; `format` is libdsk's name of the geometry.
+  std::string (*command)(const std::string& image, const std::string& out, const std::string& format);
+};
+
+// A reader that never ends (as floptool did on a stream cut right after its last code) fails the
+// test instead of hanging it.
+std::string Limited(const std::string& command) { return "timeout 60 " + command + " >/dev/null 2>&1"; }
+
+const Reader Readers[] = {
+    {"dsktrans",
+     [](const std::string& image, const std::string& out, const std::string& format) {
+       return Limited("dsktrans -itype tele -otype raw -format " + format + " '" + image + "' '" + out + "'");
+     }},
+    {"floptool",
+     [](const std::string& image, const std::string& out, const std::string&) {
+       return Limited("floptool flopconvert td0 pc '" + image + "' '" + out + "'");
+     }},
+};
+
+bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct Disk {
+  const char* format;  // libdsk's name of the geometry
+  std::string driveType;
+  Geometry geometry;
+};
+
+TEST(SarnikReaders, ReadTheStandardDisksBack) {
+  const Disk disks[] = {
+      {"ibm360", "1", {2, 40, 9, 2}},
+      {"ibm720", "3", {2, 80, 9, 2}},
+      {"ibm1200", "2", {2, 80, 15, 2}},
+      {"ibm1440", "4", {2, 80, 18, 2}},
+  };
+  const std::vector<DiskContent> contents = DiskContents();
+  TempDir folder;
+  bool anyReader = false;
+  for (const Reader& reader : Readers) {
+    if (!Installed(reader.program)) continue;
+    anyReader = true;
+    for (size_t d = 0; d < std::size(disks); ++d) {
+      const Disk& disk = disks[d];
+      const Geometry& g = disk.geometry;
+      const Bytes raw = MakeRawImage(g, contents[d % contents.size()].fill);
+      WriteFile(folder / "disk.img", raw);
+      for (const char* compression : {"-a=0", "-a=1"}) {
+        SCOPED_TRACE(::testing::Message() << reader.program << " " << disk.format << " " << compression);
+        std::filesystem::remove(folder / "disk.td0");
+        std::filesystem::remove(folder / "back.img");
+        const ProgramResult written =
+            RunSarnik(folder, {compression, "-t=" + disk.driveType, "-h=2", "-c=" + std::to_string(g.cylinders),
+                               "-n=" + std::to_string(g.sectors), "-s=512", "disk.img"});
+        ASSERT_EQ(written.status, 0) << written.out;
+        const std::string command =
+            reader.command((folder / "disk.td0").string(), (folder / "back.img").string(), disk.format);
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(ReadFile(folder / "back.img") == raw);
+      }
+    }
+  }
+  if (!anyReader) GTEST_SKIP() << "neither dsktrans nor floptool is installed";
+}
+
+}  // namespace
+}  // namespace td::test
