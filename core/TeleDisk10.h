@@ -238,13 +238,22 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
 // Releases a buffer handed out by the core.
 void FreeImageData(std::vector<uint8_t>& buffer);
 
+// A comment block to write: its date and time (the date fields of `header`; its length and CRC
+// are computed on writing) and its text, at most 65535 bytes.
+struct ImageComment {
+  CommentHeader header;
+  std::vector<uint8_t> text;
+};
+
 // What a plain image is written from: the image header (its CRC is computed on writing), the
-// number of cylinders, and the sector count and size code that every track shares.
+// number of cylinders, the sector count and size code that every track shares, and the comment,
+// if any.
 struct PlainImageLayout {
   ImageHeader header;
   int32_t cylinders = 0;
   uint8_t sectorCount = 0;
   uint8_t sizeCode = 0;
+  std::optional<ImageComment> comment{};
 };
 
 // The raw image size a layout needs: sides x cylinders x sectors x sector size, exactly (negative
@@ -257,10 +266,12 @@ int64_t RawImageSize(const PlainImageLayout& layout);
 bool LayoutReadsBack(const PlainImageLayout& layout);
 
 // The bytes of the plain image holding `raw` (sectors in cylinder, head, sector order): the image
-// header, for every cylinder and head a track header and its sectors, each packed with
-// PackSectorBlock, and the end record, which keeps bytes 1..3 of the last track header. No comment
-// block. Nothing when raw.size() differs from RawImageSize, the size code exceeds
-// MaxWrittenSizeCode or the layout does not read back.
+// header, the comment block when the layout has a comment (the header's StepComment bit then set,
+// the block's CRC that of its bytes 2..9 and the text, as TeleDisk computes it), for every cylinder
+// and head a track header and its sectors, each packed with PackSectorBlock, and the end record,
+// which keeps bytes 1..3 of the last track header. Nothing when raw.size() differs from
+// RawImageSize, the size code exceeds MaxWrittenSizeCode, the layout does not read back or the
+// comment is longer than 65535 bytes.
 std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout, std::span<const uint8_t> raw);
 
 // The advanced-compression image holding what `plainImage` holds: its header with the signature

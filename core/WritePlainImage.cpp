@@ -29,6 +29,20 @@ void AppendTrack(std::vector<uint8_t>& image, TrackHeader& track, uint8_t sizeCo
   }
 }
 
+// The comment block: its header with the text's length and the CRC of the header's bytes 2..9 and
+// the text, then the text.
+void AppendComment(std::vector<uint8_t>& image, const ImageComment& comment) {
+  CommentHeader header = comment.header;
+  header.length = static_cast<uint16_t>(comment.text.size());
+  auto bytes = ToBytes(header);
+  uint16_t crc = 0;
+  Crc16Update(crc, std::span(bytes).subspan(2));
+  Crc16Update(crc, comment.text);
+  header.crc = crc;
+  Append(image, ToBytes(header));
+  Append(image, comment.text);
+}
+
 }  // namespace
 
 int64_t RawImageSize(const PlainImageLayout& layout) {
@@ -44,6 +58,7 @@ bool LayoutReadsBack(const PlainImageLayout& layout) {
 std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layout, std::span<const uint8_t> raw) {
   if (layout.sizeCode > MaxWrittenSizeCode || !LayoutReadsBack(layout)) return std::nullopt;
   if (static_cast<int64_t>(raw.size()) != RawImageSize(layout)) return std::nullopt;
+  if (layout.comment && layout.comment->text.size() > UINT16_MAX) return std::nullopt;
   const size_t size = SectorSize(layout.sizeCode);
   const size_t trackSize = layout.sectorCount * size;
   const size_t tracks = trackSize == 0 ? 0 : raw.size() / trackSize;
@@ -51,8 +66,10 @@ std::optional<std::vector<uint8_t>> WritePlainImage(const PlainImageLayout& layo
   std::vector<uint8_t> image;
   image.reserve(ImageHeaderSize + raw.size() + tracks * (TrackHeaderSize + layout.sectorCount * 9u) + TrackHeaderSize);
   ImageHeader header = layout.header;
+  if (layout.comment) header.stepping = static_cast<uint8_t>(header.stepping | StepComment);
   header.crc = HeaderCrc(header);
   Append(image, ToBytes(header));
+  if (layout.comment) AppendComment(image, *layout.comment);
 
   std::vector<uint8_t> work(size + 1);
   TrackHeader track{layout.sectorCount, 0, 0, 0};

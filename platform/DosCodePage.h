@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace td::platform {
 
@@ -10,5 +12,10 @@ namespace td::platform {
 char32_t Cp866ToUnicode(uint8_t byte);
 // Appends a code point to a text as UTF-8.
 void AppendUtf8(std::string& text, char32_t codePoint);
+// The code points of a UTF-8 text; nothing when it is not well-formed UTF-8 (an overlong form, a
+// surrogate, a code point beyond U+10FFFF or a sequence cut short included).
+std::optional<std::u32string> DecodeUtf8(std::string_view text);
+// The code page 866 bytes of a text's code points; nothing when one of them has no byte there.
+std::optional<std::string> ToCp866(std::u32string_view text);
 
 }  // namespace td::platform

@@ -52,6 +52,22 @@ void WriteStderr(std::string_view bytes);
 // One line of standard input without its line end (LF or CR LF); nothing at the end of the input.
 std::optional<std::string> ReadStdinLine();
 
+// A text from the user (an argument) in DOS code page 866, the code page of disk comments;
+// nothing when one of its characters has no form there or it is no text of the user's character
+// set (POSIX: the locale's, a C/POSIX locale taken as UTF-8; Windows: the ANSI code page).
+std::optional<std::string> UserTextToCp866(std::string_view text);
+
+// The local date and time now; month 1 to 12.
+struct LocalTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+LocalTime CurrentLocalTime();
+
 // Characters that end the folder part of a file name.
 std::string_view FolderSeparators();
 // A name that exists and is not a folder.

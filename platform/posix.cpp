@@ -104,6 +104,36 @@ std::string CommentToConsole(std::span<const uint8_t> bytes) {
 
 std::string UserTextToConsole(std::string_view text) { return std::string(text); }
 
+std::optional<std::string> UserTextToCp866(std::string_view text) {
+  const std::string& charset = ConsoleCharset();
+  std::string utf8(text);
+  if (!charset.empty()) {
+    // Another character set comes to UTF-8 first; a text that is none of it converts to nothing.
+    iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string in(text);
+    utf8.assign(in.size() * 4 + 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = utf8.data();
+    size_t inLeft = in.size();
+    size_t outLeft = utf8.size();
+    const bool converted = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (!converted) return std::nullopt;
+    utf8.resize(utf8.size() - outLeft);
+  }
+  const auto codePoints = DecodeUtf8(utf8);
+  if (!codePoints) return std::nullopt;
+  return ToCp866(*codePoints);
+}
+
+LocalTime CurrentLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
 // A terminal here also acts on the C1 controls of UTF-8 and of 8-bit character sets.
 std::string PrintableName(std::string_view name) { return ReplaceC1Controls(ReplaceControls(name)); }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ConsoleText.h"
+#include "DosCodePage.h"
 #include "Platform.h"
 #include "StreamInput.h"
 
@@ -210,6 +211,24 @@ std::string_view LineEnd() { return "\r\n"; }
 std::string ToConsole(std::string_view text) { return ToOemCodePage(text); }
 
 std::string UserTextToConsole(std::string_view text) { return ToOemCodePage(text); }
+
+std::optional<std::string> UserTextToCp866(std::string_view text) {
+  if (text.empty()) return std::string();
+  const int units =
+      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (units <= 0) return std::nullopt;
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), units);
+  // A surrogate pair stands for a character beyond code page 866 in any case.
+  std::u32string codePoints(wide.begin(), wide.end());
+  return ToCp866(codePoints);
+}
+
+LocalTime CurrentLocalTime() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
 
 // Bytes 0x80..0x9F are letters of the ANSI code page here, so only the C0 controls are replaced.
 std::string PrintableName(std::string_view name) { return ReplaceControls(name); }

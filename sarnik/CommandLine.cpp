@@ -14,7 +14,7 @@ namespace {
 // The data rate before any option: "not given", settled by the drive type's default.
 constexpr uint8_t DataRateNotGiven = 255;
 
-enum class OptionField { DriveType, Sides, Cylinders, SectorCount, SizeCode, DataRate, Advanced };
+enum class OptionField { DriveType, Sides, Cylinders, SectorCount, SizeCode, DataRate, Advanced, Comment };
 
 struct OptionRow {
   std::string_view shortName;
@@ -26,7 +26,7 @@ struct OptionRow {
 // Looked up in this order; the first row whose short or long name matches applies. The usage
 // text shows the cylinders option with a Cyrillic es, so that letter names it too: an option
 // copied from the usage text works.
-constexpr std::array<OptionRow, 7> OptionTable{{
+constexpr std::array<OptionRow, 8> OptionTable{{
     {"t", "type", OptionField::DriveType},
     {"h", "heads", OptionField::Sides},
     {"c", "cylinders", OptionField::Cylinders, "с"},
@@ -34,7 +34,22 @@ constexpr std::array<OptionRow, 7> OptionTable{{
     {"s", "size", OptionField::SizeCode},
     {"d", "density", OptionField::DataRate},
     {"a", "advanced", OptionField::Advanced},
+    {"comment", "comment", OptionField::Comment},
 }};
+
+// The comment text in code page 866, each '|' starting a new line and every line ended by a zero
+// byte, as TeleDisk ends them; nothing when a character has no code page 866 form or the text
+// would not fit its 16-bit length.
+std::optional<std::vector<uint8_t>> CommentText(std::string_view value) {
+  const auto dos = platform::UserTextToCp866(value);
+  if (!dos || dos->size() >= UINT16_MAX) return std::nullopt;
+  std::vector<uint8_t> text(dos->begin(), dos->end());
+  text.push_back('|');
+  for (uint8_t& byte : text) {
+    if (byte == '|') byte = 0;
+  }
+  return text;
+}
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -71,6 +86,10 @@ std::optional<Message> StoreOption(ConversionState& state, OptionField field, st
       state.Advanced = advanced == 1;
       break;
     }
+    case OptionField::Comment:
+      state.Comment = CommentText(value);
+      if (!state.Comment) return Message{text::BadOption, argument};
+      break;
   }
   return std::nullopt;
 }

@@ -45,6 +45,18 @@ bool OutputIsInput(const ConversionState& state) {
   return state.InputFileName == state.OutputFileName || platform::SameFile(state.InputFileName, state.OutputFileName);
 }
 
+// The comment header's date fields for a local time: the year less 1900, the month from 0.
+CommentHeader CommentDate(const platform::LocalTime& now) {
+  CommentHeader header;
+  header.year = LowByte(now.year - 1900);
+  header.month = LowByte(now.month - 1);
+  header.day = LowByte(now.day);
+  header.hour = LowByte(now.hour);
+  header.minute = LowByte(now.minute);
+  header.second = LowByte(now.second);
+  return header;
+}
+
 int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
   WriteLineEnd();
   WriteOem(text::SizeMismatchStart);
@@ -58,8 +70,8 @@ int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
 }  // namespace
 
 int RunConversion(const ConversionState& state) {
-  const PlainImageLayout layout{state.ImageHeader, state.CylinderCount, state.TrackHeader.sectorCount,
-                                state.SectorHeader.sizeCode};
+  PlainImageLayout layout{state.ImageHeader, state.CylinderCount, state.TrackHeader.sectorCount,
+                          state.SectorHeader.sizeCode};
   const int64_t requiredSize = RawImageSize(layout);
   PrintReport(state, static_cast<int64_t>(SectorSize(layout.sizeCode)));
 
@@ -85,6 +97,7 @@ int RunConversion(const ConversionState& state) {
   // A file that delivers fewer bytes than it measured is not converted half-read.
   if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({text::OpenFailed, {}});
 
+  if (state.Comment) layout.comment = ImageComment{CommentDate(platform::CurrentLocalTime()), *state.Comment};
   auto image = WritePlainImage(layout, raw);
   std::vector<uint8_t>().swap(raw);  // the raw image is done with: the packing needs only the plain one
   if (image && state.Advanced) image = PackPlainImage(*image);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "TeleDisk10.h"
 
@@ -18,6 +20,8 @@ struct ConversionState {
   ::td::TrackHeader TrackHeader{};
   ::td::SectorHeader SectorHeader{};
   bool Advanced = false;  // write the advanced-compression image ("td") instead of the plain one
+  // The comment's text in code page 866, a zero byte ending each line; none: no comment block.
+  std::optional<std::vector<uint8_t>> Comment;
 };
 
 }  // namespace td::sarnik

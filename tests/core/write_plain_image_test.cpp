@@ -1,6 +1,7 @@
 // Writing a raw image as a plain image: the exact records, and reading them back.
 #include <gtest/gtest.h>
 
+#include "ByteIo.h"
 #include "ImageBuilder.h"
 #include "RecordLog.h"
 #include "TeleDisk10.h"
@@ -16,6 +17,34 @@ Bytes Written(const PlainImageLayout& layout, const Bytes& raw) {
   auto image = WritePlainImage(layout, raw);
   EXPECT_TRUE(image.has_value());
   return image.value_or(Bytes{});
+}
+
+// The comment block as TeleDisk wrote it in a real image (the corpus's Transylvania): its CRC
+// covers the block's bytes 2..9 and the text. The header's comment bit is set, the tracks follow.
+TEST(WritePlainImage, TheCommentBlockAsTeleDiskWritesIt) {
+  const Geometry g{1, 1, 1, 0};
+  PlainImageLayout layout = Layout(g);
+  const Bytes text = Concat({Text("Transylvania (C)1982-1986 Polarware / Penguin Software"), Bytes(8, 0)});
+  layout.comment = ImageComment{{0, 0, 80, 0, 1, 0, 1, 19}, text};
+  const Bytes image = Written(layout, Bytes(128, 0xE5));
+  ASSERT_EQ(image.size(), ImageHeaderSize + CommentHeaderSize + text.size() + TrackHeaderSize + SectorHeaderSize + 2 +
+                              RepeatBlockLength + TrackHeaderSize);
+  EXPECT_EQ(image[7], StepComment);
+  EXPECT_EQ(GetLe16(image, 10), Crc16(Slice(image, 0, 10)));
+  EXPECT_EQ(Slice(image, 12, 10), (Bytes{0x06, 0x79, 0x3E, 0x00, 0x50, 0x00, 0x01, 0x00, 0x01, 0x13}));
+  EXPECT_EQ(Slice(image, 22, text.size()), text);
+  EXPECT_EQ(Slice(image, 22 + text.size(), 4), (Bytes{0x01, 0x00, 0x00, TrackCrc({1, 0, 0, 0})}));
+
+  ImageInfo info;
+  Bytes raw;
+  ASSERT_EQ(LoadImageBytes(image, info, raw, LoadCheckCrc), ImageOk);
+  EXPECT_EQ(info.commentLength, text.size());
+  EXPECT_EQ(raw, Bytes(128, 0xE5));
+
+  layout.comment->text.assign(65536, 'x');  // beyond the 16-bit length
+  EXPECT_FALSE(WritePlainImage(layout, Bytes(128, 0xE5)).has_value());
+  layout.comment->text.resize(65535);
+  EXPECT_TRUE(WritePlainImage(layout, Bytes(128, 0xE5)).has_value());
 }
 
 TEST(WritePlainImage, The144GeometryByteForByte) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ConsoleText.h"
@@ -190,6 +192,35 @@ TEST(ConvertFromUtf8, ToAnEightBitSetWithQuestionMarksForWhatItLacks) {
   }
 }
 #endif
+
+// A comment typed on the command line goes into code page 866: every character that has a form
+// there, nothing for a text with one that has none or that is no text of the user's character set
+// (the tests run in the C locale, taken as UTF-8; on Windows in the ANSI code page).
+TEST(UserTextToCp866, CharactersOfCodePage866Only) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> dos;
+  };
+  std::vector<Case> cases = {{"Work disk | 1.44M", "Work disk | 1.44M"}, {"", ""}};
+  if (!OnWindows) {
+    const std::vector<Case> utf8 = {
+        {"Привет", "\x8F\xE0\xA8\xA2\xA5\xE2"},
+        {"Ёё№░╔═■", "\xF0\xF1\xFC\xB0\xC9\xCD\xFE"},
+        {"€", std::nullopt},  // no form in code page 866
+        {"café", std::nullopt},
+        {"a\xF0\x9F\x98\x80", std::nullopt},  // beyond the basic plane
+        {"a\xFF", std::nullopt},              // no UTF-8 at all
+        {"a\xD0", std::nullopt},              // cut short
+        {"\xC0\xAF", std::nullopt},           // an overlong form of '/'
+        {"\xED\xA0\x80", std::nullopt},       // a surrogate
+    };
+    cases.insert(cases.end(), utf8.begin(), utf8.end());
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(UserTextToCp866(c.text), c.dos);
+  }
+}
 
 // Preparing memory maps its pages in without changing a byte of it or of its neighbours, also
 // where it does not start or end on a page.

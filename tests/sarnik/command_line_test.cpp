@@ -108,6 +108,24 @@ TEST(ParseCommandLine, StoresEachOptionInItsField) {
   }
 }
 
+// The comment in code page 866, a line per '|', each ended by a zero byte; trimmed like any value.
+TEST(ParseCommandLine, StoresTheCommentAsItsLines) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"-comment=Work disk", std::string("Work disk\0", 10)},
+      {"-COMMENT=a|b", std::string("a\0b\0", 4)},
+      {"-Comment=|", std::string("\0\0", 2)},
+      {"-comment= two  spaces ", std::string("two  spaces\0", 12)},
+      {"-comment=Привет", std::string("\x8F\xE0\xA8\xA2\xA5\xE2\0", 7)},
+  };
+  for (const auto& [option, text] : cases) {
+    SCOPED_TRACE(option);
+    const ConversionState state = Parsed({option, "in"});
+    ASSERT_TRUE(state.Comment.has_value());
+    EXPECT_EQ(std::string(state.Comment->begin(), state.Comment->end()), text);
+  }
+  EXPECT_FALSE(Parsed({"in"}).Comment.has_value());
+}
+
 TEST(ParseCommandLine, FillsTheFixedHeaderFields) {
   const ConversionState state = Parsed({"-t=4", "-h=2", "-c=80", "-n=18", "-s=512", "disk.img"});
   const auto bytes = ToBytes(state.ImageHeader);
@@ -168,6 +186,10 @@ TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
       {{"-a=2", "in"}, badOption, "-a=2"},  // no compression but 0 and 1, not even in the low bits
       {{"-a=-1", "in"}, badOption, "-a=-1"},
       {{"-ADVANCED=257", "in"}, badOption, "-ADVANCED=257"},
+      {{"-comment=5 €", "in"}, badOption, "-comment=5 €"},  // no code page 866 form
+      {{"-comment=\xFF", "in"}, badOption, "-comment=\xFF"},
+      {{"-comment=", "in"}, noValue, "comment"},
+      {{"-comment=" + std::string(65535, 'x'), "in"}, badOption, "-comment=" + std::string(65535, 'x')},
       {{"a", "b", "c"}, badOption, "c"},
       {{"-t=1", "-h=2"}, noInput, ""},
       {{"-x=1", "-h=abc", "in"}, badOption, "-x=1"},  // before the bad number is looked at

@@ -59,8 +59,9 @@ TEST(SarnikProgram, OptionsCopiedFromTheUsageTextWork) {
 }
 
 TEST(SarnikProgram, ACommandLineMessageIsTheOnlyOutputAndFails) {
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+  std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"-t", "in.img"}, MessageLine(sarnik::text::BadOption, "-t")},
+      {{"-a=2", "in.img"}, MessageLine(sarnik::text::BadOption, "-a=2")},
       {{"-TYPE", "in.img"}, MessageLine(sarnik::text::BadOption, "-TYPE")},
       {{"-x=1", "-h=abc", "in.img"}, MessageLine(sarnik::text::BadOption, "-x=1")},
       {{"-Q=", "in.img"}, MessageLine(sarnik::text::NoValue, "q")},
@@ -69,6 +70,9 @@ TEST(SarnikProgram, ACommandLineMessageIsTheOnlyOutputAndFails) {
       {{"-t=4", "-h=2"}, MessageLine(sarnik::text::NoInput)},
       {{"-цилиндры=80", "in.img"}, MessageLine(sarnik::text::BadOption, "-цилиндры=80")},
   };
+  // The Windows programs' console cannot show a character that code page 866 lacks.
+  if (!WindowsTarget)
+    cases.push_back({{"-comment=5 €", "in.img"}, MessageLine(sarnik::text::BadOption, "-comment=5 €")});
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     TempDir folder;
