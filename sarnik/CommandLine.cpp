@@ -147,6 +147,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     // The platform never hands over an empty argument; one given anyway counts as absent.
     if (argument.empty()) continue;
+    if (argument == "--force") {
+      state.Force = true;
+      continue;
+    }
     auto stop = argument[0] == '-' ? TakeOption(state, argument) : TakeFileName(state, argument);
     if (stop) return *stop;
   }

@@ -57,6 +57,15 @@ CommentHeader CommentDate(const platform::LocalTime& now) {
   return header;
 }
 
+// An existing file is replaced with --force, or after an answer line of exactly "Y" or "y" (the
+// platform drops a CR LF line end); any other answer, or none, declines.
+bool MayReplace(const ConversionState& state) {
+  if (state.Force || !platform::FileExists(state.OutputFileName)) return true;
+  WriteOem(text::ReplaceQuestion);
+  const std::optional<std::string> answer = platform::ReadStdinLine();
+  return answer && (*answer == "Y" || *answer == "y");
+}
+
 int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
   WriteLineEnd();
   WriteOem(text::SizeMismatchStart);
@@ -79,6 +88,8 @@ int RunConversion(const ConversionState& state) {
   if (!LayoutReadsBack(layout)) return ShowUsageOrError({text::GeometryRefused, {}});
 
   if (OutputIsInput(state)) return ShowUsageOrError({text::SameFile, {}});
+  // Declined: nothing is read or written, and the run has done what the user asked.
+  if (!MayReplace(state)) return 0;
   // The measured size decides, so a file of the wrong size is never read.
   int64_t measured = -1;
   const auto geometrySize = [&](int64_t size) {

@@ -22,6 +22,7 @@ struct ConversionState {
   bool Advanced = false;  // write the advanced-compression image ("td") instead of the plain one
   // The comment's text in code page 866, a zero byte ending each line; none: no comment block.
   std::optional<std::vector<uint8_t>> Comment;
+  bool Force = false;  // replace an existing output file without asking
 };
 
 }  // namespace td::sarnik

@@ -63,6 +63,10 @@ inline constexpr std::string_view VersionLabel = "Версия формата   
 using ::td::text::DensityNames;
 using ::td::text::DriveTypeNames;
 
+// Asked after the report when the output file exists, without a line end; the answer line
+// follows on standard input.
+inline constexpr std::string_view ReplaceQuestion = "Выходной файл уже существует, перезаписать? (y/n):";
+
 // The messages of the conversion after the report.
 inline constexpr std::string_view GeometryRefused = "ОШИБКА: Такую геометрию нельзя записать в образ!";
 inline constexpr std::string_view SameFile = "Выходной файл совпадает с входным.";

@@ -36,7 +36,8 @@ struct Converter {
   }
   ProgramResult Run(const TempDir& dir, const std::string& target) const {
     if (program == "pelvor") return RunProgram("pelvor", {{"disk.td0", target}, "y\n", dir.path(), {}});
-    return RunProgram("sarnik", {{"-t=1", "-h=1", "-c=1", "-n=2", "-s=128", "disk.img", target}, {}, dir.path(), {}});
+    return RunProgram("sarnik",
+                      {{"-t=1", "-h=1", "-c=1", "-n=2", "-s=128", "disk.img", target}, "y\n", dir.path(), {}});
   }
   // What the program writes, from a run into a fresh file of another folder.
   Bytes Output() const {
@@ -260,10 +261,11 @@ TEST(Saving, TheFileSizeLimitFailsTheSaveAndLeavesNothing) {
       ProgramResult result;
       {
         FileSizeLimit limit(100 * 1024);
-        result = converter.program == "pelvor"
-                     ? RunProgram("pelvor", {{"disk.td0", "out"}, "y\n", dir.path(), {}})
-                     : RunProgram("sarnik",
-                                  {{"-t=1", "-h=2", "-c=40", "-n=9", "-s=512", "disk.img", "out"}, {}, dir.path(), {}});
+        result =
+            converter.program == "pelvor"
+                ? RunProgram("pelvor", {{"disk.td0", "out"}, "y\n", dir.path(), {}})
+                : RunProgram("sarnik",
+                             {{"-t=1", "-h=2", "-c=40", "-n=9", "-s=512", "disk.img", "out"}, "y\n", dir.path(), {}});
       }
       EXPECT_EQ(Tail(result.out, Expected(converter.failure).size()), Expected(converter.failure));
       EXPECT_EQ(result.err, "");

@@ -126,6 +126,15 @@ TEST(ParseCommandLine, StoresTheCommentAsItsLines) {
   EXPECT_FALSE(Parsed({"in"}).Comment.has_value());
 }
 
+// --force anywhere among the arguments, and only so written.
+TEST(ParseCommandLine, TakesForceAnywhere) {
+  EXPECT_FALSE(Parsed({"in", "out"}).Force);
+  EXPECT_TRUE(Parsed({"--force", "in", "out"}).Force);
+  const ConversionState state = Parsed({"in", "-h=1", "--force", "out"});
+  EXPECT_TRUE(state.Force);
+  EXPECT_EQ(state.OutputFileName, "out");
+}
+
 TEST(ParseCommandLine, FillsTheFixedHeaderFields) {
   const ConversionState state = Parsed({"-t=4", "-h=2", "-c=80", "-n=18", "-s=512", "disk.img"});
   const auto bytes = ToBytes(state.ImageHeader);
@@ -177,6 +186,8 @@ TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
       {{"-t=  \t", "in"}, noValue, "t"},
       {{"-", "in"}, badOption, "-"},
       {{"--t=1", "in"}, badOption, "--t=1"},
+      {{"--FORCE", "in"}, badOption, "--FORCE"},
+      {{"--force=1", "in"}, badOption, "--force=1"},
       {{"-t =2", "in"}, badOption, "-t =2"},                  // the name is not trimmed
       {{"-сylinders=80", "in"}, badOption, "-сylinders=80"},  // the Cyrillic es names only the short form
       {{"-s=0512", "in"}, badSize, ""},

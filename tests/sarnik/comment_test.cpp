@@ -28,7 +28,9 @@ std::time_t LocalSeconds(int year, int month, int day, int hour, int minute, int
 // pelvor's report of a one-sector disk of 128 bytes with a comment of `length` bytes.
 std::string PelvorReport(size_t length) {
   namespace text = pelvor::text;
-  const auto line = [](std::string_view label, size_t value) { return std::string(label) + std::to_string(value) + "\n"; };
+  const auto line = [](std::string_view label, size_t value) {
+    return std::string(label) + std::to_string(value) + "\n";
+  };
   return line(text::SidesLabel, 1) + line(text::CylindersLabel, 1) + line(text::SectorsLabel, 1) +
          line(text::SectorSizeLabel, 128) + line(text::ImageSizeLabel, 128) + line(text::CommentLengthLabel, length);
 }
@@ -77,9 +79,9 @@ TEST(SarnikComment, PelvorShowsItBack) {
 
     const ProgramResult shown = RunProgram("pelvor", {{"disk.td0", "disk.dsk"}, std::nullopt, folder.path(), {}});
     const std::string report = std::string(pelvor::text::InputLabel) + "disk.td0\n" + PelvorReport(text.size());
-    EXPECT_EQ(shown.out, Expected(report + std::string(pelvor::text::CommentDateLabel) + ShownDate(block) +
-                                  "\n\nWork disk\nПривет\n\n" + std::string(pelvor::text::OutputLabel) +
-                                  "disk.dsk\n\n"));
+    EXPECT_EQ(shown.out,
+              Expected(report + std::string(pelvor::text::CommentDateLabel) + ShownDate(block) +
+                       "\n\nWork disk\nПривет\n\n" + std::string(pelvor::text::OutputLabel) + "disk.dsk\n\n"));
     EXPECT_EQ(shown.status, 0);
     EXPECT_TRUE(ReadFile(folder / "disk.dsk") == Bytes(128, 0xE5));
   }

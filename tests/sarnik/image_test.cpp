@@ -142,11 +142,13 @@ TEST(SarnikImage, AFailedWriteLeavesNoImageAndNoTemporaryFile) {
   }
 }
 
-TEST(SarnikImage, ReplacesAnExistingImageWithoutAsking) {
+// With --force an existing image is replaced without a question.
+TEST(SarnikImage, ForceReplacesAnExistingImageWithoutAsking) {
   TempDir folder;
   WriteFile(folder / "disk.img", Bytes(128, 0xE5));
   WriteFile(folder / "disk.td0", std::string_view("an older image that is longer than the new one, by far"));
-  const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=1", "disk.img"});
+  const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "--force", "-n=1", "disk.img"});
+  EXPECT_EQ(result.out, Expected(OneSectorReport("disk.img", "disk.td0")));
   EXPECT_EQ(result.status, 0);
   const Bytes image = ReadFile(folder / "disk.td0");
   ASSERT_EQ(image.size(), OneSectorImageSize);
@@ -154,6 +156,51 @@ TEST(SarnikImage, ReplacesAnExistingImageWithoutAsking) {
       Slice(image, ImageHeaderSize + TrackHeaderSize, 13),
       (Bytes{0x00, 0x00, 0x01, 0x00, 0x00, SectorCrc(Bytes(128, 0xE5)), 0x05, 0x00, 0x01, 0x40, 0x00, 0xE5, 0xE5}));
   EXPECT_EQ(ListDir(folder.path()), (std::vector<std::string>{"disk.img", "disk.td0"}));
+}
+
+// Without --force an existing file is asked about after the report and before the input is read:
+// only an answer line of "y" or "Y" (a CR LF line end too) replaces it; any other answer, or none,
+// leaves it as it was, reads nothing and ends with status 0.
+TEST(SarnikImage, AsksBeforeReplacingAnExistingFile) {
+  const std::string old = "an older image, with a comment and advanced compression";
+  const std::string report = OneSectorReport("disk.img", "disk.td0") + std::string(sarnik::text::ReplaceQuestion);
+  struct Case {
+    const char* name;
+    std::optional<std::string> answer;
+    bool inputThere;
+    std::string out;  // after the report and the question
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"y", "y\n", true, "", true},
+      {"Y with a CR LF line end", "Y\r\n", true, "", true},
+      {"y without a line end", "y", true, "", true},
+      {"n", "n\n", true, "", false},
+      {"yes", "yes\n", true, "", false},
+      {"y after a blank", " y\n", true, "", false},
+      {"an empty line", "\n", true, "", false},
+      {"the end of the input", std::nullopt, true, "", false},
+      {"yes, then the input is missing", "y\n", false, Line(sarnik::text::OpenFailed), false},
+      {"no, the input is never looked at", "n\n", false, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    if (c.inputThere) WriteFile(folder / "disk.img", Bytes(128, 0xE5));
+    WriteFile(folder / "disk.td0", old);
+    const ProgramResult result =
+        RunProgram("sarnik", {{"-h=1", "-c=1", "-n=1", "disk.img"}, c.answer, folder.path(), {}});
+    EXPECT_EQ(result.out, Expected(report + c.out));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, c.out.empty() ? 0 : 1);
+    const Bytes image = ReadFile(folder / "disk.td0");
+    if (c.replaced) {
+      EXPECT_EQ(image.size(), OneSectorImageSize);
+    } else {
+      EXPECT_EQ(image, Text(old));
+    }
+    EXPECT_EQ(ListDir(folder.path()).size(), c.inputThere ? 2u : 1u);
+  }
 }
 
 }  // namespace
