@@ -17,8 +17,9 @@ namespace td::sarnik::text {
 // is the Cyrillic es, which the parser takes as the Latin c; "кбит/c" below ends in a Latin c.
 // Both are kept as the users have always seen them.
 inline constexpr std::string_view ProgramName = "sarnik";
-inline constexpr std::string_view UsageCommand = " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] input_file [output_file]";
-inline constexpr std::array<std::string_view, 19> UsageOptions{
+inline constexpr std::string_view UsageCommand =
+    " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] [-a=X] [-comment=TEXT] [--force] input_file [output_file]";
+inline constexpr std::array<std::string_view, 22> UsageOptions{
     "",
     "Обязательные параметры:",
     " -t[ype]=X             Тип дисковода",
@@ -38,6 +39,9 @@ inline constexpr std::array<std::string_view, 19> UsageOptions{
     " -d[ensity]=X          Плотность записи, кбит/c (0=250, 1=300, 2=500)",
     "                         (360K, 720K:  250 кбит/c)",
     "                         (1.2M, 1.44M: 500 кбит/c)",
+    " -a[dvanced]=X         Расширенное сжатие (0=нет, 1=да)",
+    " -comment=TEXT         Комментарий; символ | начинает новую строку",
+    " --force               Заменить существующий выходной файл без вопроса",
 };
 
 // The command line's messages; the first two are followed by the argument (or option name) refused.

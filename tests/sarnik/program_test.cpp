@@ -26,8 +26,9 @@ TEST(SarnikProgram, WithoutArgumentsPrintsTheUsageText) {
   // The cylinders option is shown with a Cyrillic es, as it always was.
   ASSERT_NE(lines.find(" -\xD1\x81[cylinders]=XX "), std::string::npos);
   // The command line names the program file as the system names it.
-  const std::string usage = Expected(Line("") + ProgramFileName("sarnik") +
-                                     " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] input_file [output_file]\n" + lines);
+  const std::string usage = Expected(
+      Line("") + ProgramFileName("sarnik") +
+      " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] [-a=X] [-comment=TEXT] [--force] input_file [output_file]\n" + lines);
   TempDir folder;
   // An empty argument is dropped, so it counts as none.
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{""}}) {
