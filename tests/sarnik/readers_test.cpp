@@ -60,13 +60,22 @@ TEST(SarnikReaders, ReadTheStandardDisksBack) {
       const Geometry& g = disk.geometry;
       const Bytes raw = MakeRawImage(g, contents[d % contents.size()].fill);
       WriteFile(folder / "disk.img", raw);
-      for (const char* compression : {"-a=0", "-a=1"}) {
-        SCOPED_TRACE(::testing::Message() << reader.program << " " << disk.format << " " << compression);
+      // Plain and packed, and packed with a comment block (whose CRC a reader may check).
+      const std::vector<std::vector<std::string>> variants = {
+          {"-a=0"}, {"-a=1"}, {"-a=1", "-comment=Work disk|Привет"}};
+      for (const std::vector<std::string>& options : variants) {
+        SCOPED_TRACE(::testing::Message()
+                     << reader.program << " " << disk.format << " " << ::testing::PrintToString(options));
         std::filesystem::remove(folder / "disk.td0");
         std::filesystem::remove(folder / "back.img");
-        const ProgramResult written =
-            RunSarnik(folder, {compression, "-t=" + disk.driveType, "-h=2", "-c=" + std::to_string(g.cylinders),
-                               "-n=" + std::to_string(g.sectors), "-s=512", "disk.img"});
+        std::vector<std::string> args = {"-t=" + disk.driveType,
+                                         "-h=2",
+                                         "-c=" + std::to_string(g.cylinders),
+                                         "-n=" + std::to_string(g.sectors),
+                                         "-s=512",
+                                         "disk.img"};
+        args.insert(args.end(), options.begin(), options.end());
+        const ProgramResult written = RunSarnik(folder, args);
         ASSERT_EQ(written.status, 0) << written.out;
         const std::string command =
             reader.command((folder / "disk.td0").string(), (folder / "back.img").string(), disk.format);
