@@ -11,10 +11,16 @@ namespace {
 // The code address shown in the fatal report; the programs have no meaningful one to show.
 constexpr std::string_view FatalCodeAddress = "00000000";
 
+bool toStandardError = false;
+
 }  // namespace
 
+void ReportToStandardError() { toStandardError = true; }
+
 void WriteText(std::string_view bytes) {
-  if (!platform::WriteStdout(bytes)) {
+  if (toStandardError) {
+    if (!platform::WriteStderr(bytes)) throw FatalError("EInOutError", "Cannot write to standard error");
+  } else if (!platform::WriteStdout(bytes)) {
     throw FatalError("EInOutError", "Cannot write to standard output");
   }
 }

@@ -8,6 +8,10 @@
 
 namespace td {
 
+// Sends everything the console helpers write to standard error from here on, for a run whose
+// standard output carries an image.
+void ReportToStandardError();
+
 // Writes a fixed text (UTF-8 in the source) in the console's character set, without a line end.
 void WriteOem(std::string_view text);
 // WriteOem, then a line end.

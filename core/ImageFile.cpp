@@ -7,13 +7,14 @@
 
 #include "ImageSteps.h"
 #include "Platform.h"
+#include "StandardStreams.h"
 
 namespace td {
 
 ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,
                          const SizeCheck& checkSize) {
   FreeImageData(buffer);
-  auto file = platform::OpenInputFile(fileName);
+  auto file = IsStandardStream(fileName) ? platform::OpenStandardInput() : platform::OpenInputFile(fileName);
   if (!file) return ImageFileError;
   file->KeepStreamUpTo(largest);
   const int64_t size = file->Size();
@@ -54,7 +55,7 @@ ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<u
 }
 
 ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName) {
-  auto file = platform::CreateOutputFile(fileName);
+  auto file = IsStandardStream(fileName) ? platform::OpenStandardOutput() : platform::CreateOutputFile(fileName);
   if (!file) return ImageFileError;
   if (!file->Write(data) || !file->Commit()) return ImageFileError;
   return ImageOk;

@@ -39,6 +39,12 @@ inline constexpr std::string_view BadSectorData = "Ошибка: Сектор с
 // The messages of a refused or failed save.
 inline constexpr std::string_view SameFile = "Ошибка: Выходной файл совпадает с входным!";
 inline constexpr std::string_view SaveFailed = "Ошибка: Не удалось записать выходной файл";
+// An input that is no regular file (standard input, a pipe, a device) and no output name.
+inline constexpr std::string_view NeedsOutputName =
+    "Ошибка: Вход не является обычным файлом, укажите имя выходного файла!";
+// The image comes from standard input, so no answer to the question can: only --force replaces.
+inline constexpr std::string_view NeedsForce =
+    "Ошибка: Выходной файл уже существует! Образ читается со стандартного ввода: заменить его можно только с --force";
 
 // The warnings after a save of an image the raw image cannot hold whole or faithfully; the first
 // three are followed by their count.

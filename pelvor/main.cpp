@@ -12,6 +12,7 @@
 #include "PelvorTexts.h"
 #include "Platform.h"
 #include "Report.h"
+#include "StandardStreams.h"
 #include "TeleDisk10.h"
 
 namespace {
@@ -31,12 +32,29 @@ void WriteNameLine(std::string_view label, const std::string& name) {
   WriteLineEnd();
 }
 
-// An existing file is replaced only after an answer of exactly "Y" or "y".
-bool MayWrite(const std::string& outputName) {
-  if (!platform::FileExists(outputName)) return true;
+enum class Consent { Given, Declined, NeedsForce };
+
+// A new file, standard output, a device or a FIFO is written at once. An existing regular file is
+// replaced with --force, or after an answer of exactly "Y" or "y"; standard input that carries the
+// image has no answer to give, so without --force the run fails.
+Consent MayWrite(const pelvor::Options& options, const std::string& outputName) {
+  if (options.force || !ReplacesFile(outputName)) return Consent::Given;
+  if (IsStandardStream(options.names[0])) return Consent::NeedsForce;
   WriteOem(pelvor::text::ReplaceQuestion);
   std::optional<std::string> answer = platform::ReadStdinLine();
-  return answer && (*answer == "Y" || *answer == "y");
+  return answer && (*answer == "Y" || *answer == "y") ? Consent::Given : Consent::Declined;
+}
+
+// With the image going to standard output ("-"), the report and every message go to standard
+// error, so that standard output carries the image alone.
+void RouteReport(const pelvor::Options& options) {
+  if (!options.info && options.names.size() > 1 && IsStandardStream(options.names[1])) ReportToStandardError();
+}
+
+// An input that is no regular file gives no output name: "-.dsk" or "/dev/stdin.dsk" names no
+// place to write.
+bool LacksOutputName(const pelvor::Options& options) {
+  return options.names.size() < 2 && NeedsOutputName(options.names[0]);
 }
 
 LoadOptions LoadOptionsOf(const pelvor::Options& options, ImageListing* listing) {
@@ -51,11 +69,6 @@ std::string OutputNameOf(const pelvor::Options& options) {
   const std::string& inputName = options.names[0];
   return options.names.size() > 1 ? options.names[1]
                                   : ReplaceExtension(inputName, ".dsk", platform::FolderSeparators());
-}
-
-// Writing over the input would destroy the image before it is converted.
-bool OutputIsInput(const std::string& inputName, const std::string& outputName) {
-  return outputName == inputName || platform::SameFile(inputName, outputName);
 }
 
 // --json: the one JSON object on standard output, nothing else; no question is asked, so an
@@ -73,9 +86,11 @@ int JsonMain(const pelvor::Options& options) {
   if (run.load == ImageOk && !options.info) {
     pelvor::JsonOutput& output = run.output.emplace();
     output.name = OutputNameOf(options);
-    if (OutputIsInput(run.file, output.name)) {
+    if (LacksOutputName(options)) {
+      run.failure = "no-output-name";
+    } else if (OutputIsInput(run.file, output.name)) {
       run.failure = "same-file";
-    } else if (!options.force && platform::FileExists(output.name)) {
+    } else if (!options.force && ReplacesFile(output.name)) {
       output.exists = true;
       status = ExitDone;
     } else if (SaveFile(raw, output.name) != ImageOk) {
@@ -112,6 +127,10 @@ int InfoMain(const pelvor::Options& options) {
 int ConvertMain(const pelvor::Options& options) {
   const std::string& inputName = options.names[0];
   WriteNameLine(pelvor::text::InputLabel, inputName);
+  if (LacksOutputName(options)) {
+    WriteOemLine(pelvor::text::NeedsOutputName);
+    return ExitFailed;
+  }
 
   ImageInfo info;
   std::vector<uint8_t> raw;
@@ -132,8 +151,14 @@ int ConvertMain(const pelvor::Options& options) {
     return ExitFailed;
   }
 
+  const Consent consent = MayWrite(options, outputName);
+  if (consent == Consent::NeedsForce) {
+    WriteOemLine(pelvor::text::NeedsForce);
+    FreeImageData(raw);
+    return ExitFailed;
+  }
   int status = ExitDone;
-  if (options.force || MayWrite(outputName)) {
+  if (consent == Consent::Given) {
     if (SaveFile(raw, outputName) != ImageOk) {
       WriteOemLine(pelvor::text::SaveFailed);
       status = ExitFailed;
@@ -169,6 +194,7 @@ int PelvorMain(const std::vector<std::string>& arguments) {
     }
     return ExitFailed;
   }
+  RouteReport(options);
   if (options.json) return JsonMain(options);
   if (options.info) return InfoMain(options);
   return ConvertMain(options);

@@ -87,9 +87,9 @@ bool WriteStdout(std::string_view bytes) {
   return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
-void WriteStderr(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-  std::fflush(stderr);
+bool WriteStderr(std::string_view bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stderr) != bytes.size()) return false;
+  return std::fflush(stderr) == 0 && !std::ferror(stderr);
 }
 
 std::optional<std::string> ReadStdinLine() {

@@ -48,7 +48,8 @@ std::string CommentToUtf8(std::span<const uint8_t> bytes);
 std::string PrintableName(std::string_view name);
 // Writes bytes to standard output and flushes; false when the write fails.
 bool WriteStdout(std::string_view bytes);
-void WriteStderr(std::string_view bytes);
+// Writes bytes to standard error and flushes; false when the write fails.
+bool WriteStderr(std::string_view bytes);
 // One line of standard input without its line end (LF or CR LF); nothing at the end of the input.
 std::optional<std::string> ReadStdinLine();
 
@@ -74,6 +75,10 @@ std::string_view FolderSeparators();
 bool FileExists(const std::string& name);
 // Whether two names refer to the same existing file.
 bool SameFile(const std::string& a, const std::string& b);
+// What a name refers to, links followed: nothing, a regular file, a folder, or another kind (a
+// device, a FIFO, a pipe such as /dev/stdin).
+enum class FileKind { Missing, Regular, Folder, Other };
+FileKind KindOf(const std::string& name);
 
 // An input file opened for reading; closed when destroyed.
 class InputFile {
@@ -90,6 +95,8 @@ class InputFile {
   virtual size_t Read(std::span<uint8_t> buffer) = 0;
 };
 std::unique_ptr<InputFile> OpenInputFile(const std::string& name);
+// Standard input as an input file; closing it leaves the process's standard input open.
+std::unique_ptr<InputFile> OpenStandardInput();
 
 // An output file. A regular file (or a new one) is written to a temporary file beside it, which
 // Commit renames over it; a symbolic link is followed to that file; a device or FIFO is written
@@ -103,6 +110,8 @@ class OutputFile {
   virtual bool Commit() = 0;
 };
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name);
+// Standard output as an output file, written in place; Commit checks the writes and flushes them.
+std::unique_ptr<OutputFile> OpenStandardOutput();
 
 // The user's short date format and long time format, in the console's character set.
 std::string FormatShortDate(int year, int month, int day);

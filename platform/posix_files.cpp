@@ -190,6 +190,13 @@ class PosixOutputFile final : public OutputFile {
   PosixOutputFile(const PosixOutputFile&) = delete;
   PosixOutputFile& operator=(const PosixOutputFile&) = delete;
 
+  // Takes an open descriptor to write in place (standard output's duplicate).
+  bool AdoptInPlace(int fd) {
+    inPlace_ = true;
+    fd_ = fd;
+    return fd_ >= 0;
+  }
+
   // Opens the target itself, through the name as given, so that links such as /dev/stdout work.
   bool OpenInPlace() {
     inPlace_ = true;
@@ -324,6 +331,29 @@ bool SameFile(const std::string& a, const std::string& b) {
   struct stat first, second;
   if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+FileKind KindOf(const std::string& name) {
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0) return FileKind::Missing;
+  return S_ISREG(info.st_mode) ? FileKind::Regular : S_ISDIR(info.st_mode) ? FileKind::Folder : FileKind::Other;
+}
+
+// A duplicate of the descriptor is read, so that closing the input closes no standard stream.
+std::unique_ptr<InputFile> OpenStandardInput() {
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixInputFile>(fd);
+}
+
+std::unique_ptr<OutputFile> OpenStandardOutput() {
+  auto file = std::make_unique<PosixOutputFile>(std::string());
+  return file->AdoptInPlace(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)) ? std::move(file) : nullptr;
 }
 
 std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {

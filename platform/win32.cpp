@@ -152,6 +152,28 @@ class Win32OutputFile final : public OutputFile {
   bool committed_ = false;
 };
 
+// Standard output, written in place: no temporary file, nothing to rename.
+class Win32StreamOutput final : public OutputFile {
+ public:
+  explicit Win32StreamOutput(HANDLE stream) : stream_(stream) {}
+  bool Write(std::span<const uint8_t> bytes) override {
+    size_t done = 0;
+    while (ok_ && done < bytes.size()) {
+      DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+      DWORD put = 0;
+      if (!WriteFile(stream_, bytes.data() + done, want, &put, nullptr) || put == 0) ok_ = false;
+      done += put;
+    }
+    return ok_;
+  }
+  // A file behind the redirection gets its data onto the disk; a pipe or a console has none to flush.
+  bool Commit() override { return ok_ && (GetFileType(stream_) != FILE_TYPE_DISK || FlushFileBuffers(stream_)); }
+
+ private:
+  HANDLE stream_;
+  bool ok_ = true;
+};
+
 // Creates a new, unshared temporary file in `folder`; its name goes to `name`.
 HANDLE CreateTemporaryFile(const std::string& folder, std::string& name) {
   const unsigned process = GetCurrentProcessId();
@@ -261,6 +283,31 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (!FileIdentity(a, first) || !FileIdentity(b, second)) return false;
   return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
          first.nFileIndexLow == second.nFileIndexLow;
+}
+
+FileKind KindOf(const std::string& name) {
+  const DWORD attributes = GetFileAttributesA(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FileKind::Folder;
+  // Devices (NUL, CON, COM1) and pipes answer through a handle.
+  HANDLE file = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return attributes == INVALID_FILE_ATTRIBUTES ? FileKind::Missing : FileKind::Regular;
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  return type == FILE_TYPE_DISK ? FileKind::Regular : FileKind::Other;
+}
+
+std::unique_ptr<InputFile> OpenStandardInput() {
+  HANDLE stream = GetStdHandle(STD_INPUT_HANDLE);
+  if (stream == INVALID_HANDLE_VALUE || stream == nullptr) return nullptr;
+  return std::make_unique<Win32InputFile>(stream, false);
+}
+
+std::unique_ptr<OutputFile> OpenStandardOutput() {
+  HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (stream == INVALID_HANDLE_VALUE || stream == nullptr) return nullptr;
+  return std::make_unique<Win32StreamOutput>(stream);
 }
 
 std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "FileNames.h"
 #include "Platform.h"
 #include "SarnikTexts.h"
+#include "StandardStreams.h"
 
 namespace td::sarnik {
 namespace {
@@ -151,11 +152,15 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
       state.Force = true;
       continue;
     }
-    auto stop = argument[0] == '-' ? TakeOption(state, argument) : TakeFileName(state, argument);
+    // "-" alone names a standard stream, as a file name does a file.
+    const bool option = argument[0] == '-' && !IsStandardStream(argument);
+    auto stop = option ? TakeOption(state, argument) : TakeFileName(state, argument);
     if (stop) return *stop;
   }
   if (state.InputFileName.empty()) return Message{text::NoInput, {}};
   if (state.OutputFileName.empty()) {
+    // "-.td0" or "/dev/stdin.td0" would name no place to write.
+    if (NeedsOutputName(state.InputFileName)) return Message{text::NoOutputName, {}};
     state.OutputFileName = ReplaceExtension(state.InputFileName, ".td0", platform::FolderSeparators());
   }
   SetFixedHeaderFields(state.ImageHeader);

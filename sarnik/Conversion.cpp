@@ -12,6 +12,7 @@
 #include "ImageFile.h"
 #include "Platform.h"
 #include "SarnikTexts.h"
+#include "StandardStreams.h"
 
 namespace td::sarnik {
 namespace {
@@ -40,11 +41,6 @@ void PrintReport(const ConversionState& state, int64_t sectorSize) {
   ReportLine(text::VersionLabel, version);
 }
 
-// The same name, or another name of the same file: writing would destroy the input.
-bool OutputIsInput(const ConversionState& state) {
-  return state.InputFileName == state.OutputFileName || platform::SameFile(state.InputFileName, state.OutputFileName);
-}
-
 // The comment header's date fields for a local time: the year less 1900, the month from 0.
 CommentHeader CommentDate(const platform::LocalTime& now) {
   CommentHeader header;
@@ -57,13 +53,18 @@ CommentHeader CommentDate(const platform::LocalTime& now) {
   return header;
 }
 
-// An existing file is replaced with --force, or after an answer line of exactly "Y" or "y" (the
-// platform drops a CR LF line end); any other answer, or none, declines.
-bool MayReplace(const ConversionState& state) {
-  if (state.Force || !platform::FileExists(state.OutputFileName)) return true;
+enum class Consent { Given, Declined, NeedsForce };
+
+// A new file, standard output, a device or a FIFO is written at once. An existing regular file is
+// replaced with --force, or after an answer line of exactly "Y" or "y" (the platform drops a CR LF
+// line end); any other answer, or none, declines. Standard input that carries the raw image has no
+// answer to give, so without --force the run fails.
+Consent MayReplace(const ConversionState& state) {
+  if (state.Force || !ReplacesFile(state.OutputFileName)) return Consent::Given;
+  if (IsStandardStream(state.InputFileName)) return Consent::NeedsForce;
   WriteOem(text::ReplaceQuestion);
   const std::optional<std::string> answer = platform::ReadStdinLine();
-  return answer && (*answer == "Y" || *answer == "y");
+  return answer && (*answer == "Y" || *answer == "y") ? Consent::Given : Consent::Declined;
 }
 
 int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
@@ -82,14 +83,19 @@ int RunConversion(const ConversionState& state) {
   PlainImageLayout layout{state.ImageHeader, state.CylinderCount, state.TrackHeader.sectorCount,
                           state.SectorHeader.sizeCode};
   const int64_t requiredSize = RawImageSize(layout);
+  // With the image going to standard output, the report and every message go to standard error.
+  if (IsStandardStream(state.OutputFileName)) ReportToStandardError();
   PrintReport(state, static_cast<int64_t>(SectorSize(layout.sizeCode)));
 
   // An image whose numbers a reader takes for something else would load as another disk.
   if (!LayoutReadsBack(layout)) return ShowUsageOrError({text::GeometryRefused, {}});
 
-  if (OutputIsInput(state)) return ShowUsageOrError({text::SameFile, {}});
+  // The same name, or another name of the same file: writing would destroy the input.
+  if (OutputIsInput(state.InputFileName, state.OutputFileName)) return ShowUsageOrError({text::SameFile, {}});
+  const Consent consent = MayReplace(state);
+  if (consent == Consent::NeedsForce) return ShowUsageOrError({text::NeedsForce, {}});
   // Declined: nothing is read or written, and the run has done what the user asked.
-  if (!MayReplace(state)) return 0;
+  if (consent == Consent::Declined) return 0;
   // The measured size decides, so a file of the wrong size is never read.
   int64_t measured = -1;
   const auto geometrySize = [&](int64_t size) {

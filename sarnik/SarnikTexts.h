@@ -49,6 +49,8 @@ inline constexpr std::string_view BadOption = "Неизвестный парам
 inline constexpr std::string_view NoValue = "Не указано значение параметра ";
 inline constexpr std::string_view BadSize = "Неизвестный размер сектора!";
 inline constexpr std::string_view NoInput = "Не указан входной файл";
+// An input that is no regular file (standard input, a pipe, a device) and no output name.
+inline constexpr std::string_view NoOutputName = "Не указан выходной файл, а вход не является обычным файлом";
 
 // Labels of the report lines, each followed by its value and, for two of them, a unit.
 inline constexpr std::string_view SidesLabel = "Сторон:           = ";
@@ -74,6 +76,9 @@ inline constexpr std::string_view ReplaceQuestion = "Выходной файл �
 // The messages of the conversion after the report.
 inline constexpr std::string_view GeometryRefused = "ОШИБКА: Такую геометрию нельзя записать в образ!";
 inline constexpr std::string_view SameFile = "Выходной файл совпадает с входным.";
+// The raw image comes from standard input, so no answer to a question can: only --force replaces.
+inline constexpr std::string_view NeedsForce =
+    "Выходной файл уже существует, а образ читается со стандартного ввода: заменить его можно только с --force.";
 inline constexpr std::string_view OpenFailed = "Не удалось открыть файл.";
 inline constexpr std::string_view NoMemory = "Ошибка выделения памяти.";
 inline constexpr std::string_view WriteFailed = "Не удалось записать выходной файл.";

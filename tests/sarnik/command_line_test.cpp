@@ -184,7 +184,7 @@ TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
       {{"-X=", "in"}, noValue, "x"},  // the name lower-cased; no lookup before the value test
       {{"-=", "in"}, noValue, ""},
       {{"-t=  \t", "in"}, noValue, "t"},
-      {{"-", "in"}, badOption, "-"},
+      {{"in", "out", "-"}, badOption, "-"},  // "-" alone is a name: here a third one
       {{"--t=1", "in"}, badOption, "--t=1"},
       {{"--FORCE", "in"}, badOption, "--FORCE"},
       {{"--force=1", "in"}, badOption, "--force=1"},

@@ -3,6 +3,7 @@
 #include "ProgramRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,21 @@ std::string ToCp866(std::string_view text) {
   return out;
 }
 
+// Writes `bytes` into the pipe's end, then closes it; a program that stops reading ends the writes
+// (the pipe signal is held back on this thread).
+void FeedPipe(int fd, std::string bytes) {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+  close(fd);
+}
+
 }  // namespace
 
 StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
@@ -84,10 +100,12 @@ StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  int feed[2] = {-1, -1};
+  if (run.inputPipe && pipe2(feed, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    int in = open(inPath.c_str(), O_RDONLY);
+    int in = run.inputPipe ? feed[0] : open(inPath.c_str(), O_RDONLY);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
@@ -96,6 +114,10 @@ StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execvp(file.c_str(), argv.data());
     _exit(127);
+  }
+  if (run.inputPipe) {
+    close(feed[0]);
+    feeder_ = std::thread(FeedPipe, feed[1], run.input.value_or(""));
   }
 }
 
@@ -108,6 +130,7 @@ ProgramResult StartedProgram::Wait() {
   while (waitpid(pid_, &status, 0) < 0) {
   }
   pid_ = -1;
+  if (feeder_.joinable()) feeder_.join();
   ProgramResult result;
   if (captureOut_) result.out = ReadText(*io_ / "stdout");
   result.err = ReadText(*io_ / "stderr");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct ProgramRun {
   // written (through the launcher of the Windows build) in place of `arguments`.
   std::optional<std::string> commandLine{};
   std::string startedAs{};  // the name the program is started under (argv[0]); empty: its path
+  // Standard input is a pipe that carries `input` (as `cat file | program` or, on Windows,
+  // `type file | program` give it), not a file.
+  bool inputPipe = false;
 };
 
 // Whether the programs under test are the Windows ones. They run in a Russian setting (ANSI
@@ -55,6 +59,7 @@ class StartedProgram {
  private:
   std::unique_ptr<TempDir> io_;  // the files of its standard streams
   bool captureOut_;
+  std::thread feeder_;  // writes the input into the pipe of standard input
   int pid_ = -1;
 };
 
