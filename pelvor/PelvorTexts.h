@@ -4,11 +4,28 @@
 // includes this header only in a file built with -fexec-charset=UTF-8.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace td::pelvor::text {
 
 inline constexpr std::string_view Usage = "Формат запуска: pelvor <входной_файл> [выходной файл]";
+
+// --help: after the usage line, one line for each option and for "-".
+inline constexpr std::array<std::string_view, 12> HelpLines{
+    "  -                       стандартный ввод (вместо входного файла) или вывод (вместо выходного)",
+    "  --force                 заменить существующий выходной файл без вопроса",
+    "  --info                  показать содержимое образа, ничего не записывая",
+    "  --json                  вывести отчет одним объектом JSON",
+    "  --head=N                взять только сторону N (0-127)",
+    "  --cylinders=FIRST-LAST  взять только цилиндры с FIRST по LAST (0-254)",
+    "  --sectors=N             секторов на дорожке образа (1-255)",
+    "  --first-sector=N        номер сектора первого места дорожки (0-255)",
+    "  --size=BYTES            размер сектора образа (128-16384, степень двойки)",
+    "  --                      дальше только имена файлов",
+    "  --help                  показать эту справку",
+    "  --version               показать версию программы",
+};
 
 // Labels of the report lines, each followed by its value.
 inline constexpr std::string_view InputLabel = "Файл               = ";

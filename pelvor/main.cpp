@@ -170,13 +170,21 @@ int ConvertMain(const pelvor::Options& options) {
   return status;
 }
 
+// --help: the usage line, then a line for each option.
+int ShowHelp() {
+  WriteOemLine(pelvor::text::Usage);
+  for (std::string_view line : pelvor::text::HelpLines) WriteOemLine(line);
+  return ExitDone;
+}
+
 int PelvorMain(const std::vector<std::string>& arguments) {
   if (AskedAlone(arguments, "--version")) {
     WriteOemLine(VersionText("pelvor"));
     return ExitDone;
   }
   const pelvor::Options options = pelvor::ParseOptions(arguments);
-  if (options.names.empty() || AskedAlone(arguments, "--help")) {
+  if (AskedAlone(arguments, "--help")) return ShowHelp();
+  if (options.names.empty()) {
     WriteOemLine(pelvor::text::Usage);
     return ExitDone;
   }

@@ -168,6 +168,12 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
   return state;
 }
 
+int ShowHelp() {
+  ShowUsageOrError({});
+  for (std::string_view line : text::HelpLines) WriteOemLine(line);
+  return 0;
+}
+
 int ShowUsageOrError(const Message& message) {
   if (message.text.empty()) {
     WriteLineEnd();

@@ -39,4 +39,7 @@ int32_t ParseInteger(std::string_view text);
 // status: 0 for the usage text, 1 for a message, which always means no image was written.
 int ShowUsageOrError(const Message& message);
 
+// Prints the usage text and the lines of what it leaves out (--help); returns 0.
+int ShowHelp();
+
 }  // namespace td::sarnik

@@ -44,6 +44,13 @@ inline constexpr std::array<std::string_view, 22> UsageOptions{
     " --force               Заменить существующий выходной файл без вопроса",
 };
 
+// --help: the usage text, then a line for each of what it leaves out.
+inline constexpr std::array<std::string_view, 3> HelpLines{
+    " -                     Стандартный ввод вместо входного файла или вывод вместо выходного",
+    " --help                Показать эту справку",
+    " --version             Показать версию программы",
+};
+
 // The command line's messages; the first two are followed by the argument (or option name) refused.
 inline constexpr std::string_view BadOption = "Неизвестный параметр ";
 inline constexpr std::string_view NoValue = "Не указано значение параметра ";

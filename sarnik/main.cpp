@@ -8,7 +8,7 @@
 namespace {
 
 int SarnikMain(const std::vector<std::string>& arguments) {
-  if (td::AskedAlone(arguments, "--help")) return td::sarnik::ShowUsageOrError({});
+  if (td::AskedAlone(arguments, "--help")) return td::sarnik::ShowHelp();
   if (td::AskedAlone(arguments, "--version")) {
     td::WriteOemLine(td::VersionText("sarnik"));
     return 0;

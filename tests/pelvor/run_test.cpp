@@ -53,17 +53,21 @@ TEST(PelvorAndSarnik, HelpAndVersionAloneAnswerAtOnce) {
     std::string program;
     std::vector<std::string> notAlone;
     std::string notAloneOut;
+    std::string helpLines;  // what --help prints after the usage text
   };
+  std::string pelvorHelp, sarnikHelp;
+  for (std::string_view line : pelvor::text::HelpLines) pelvorHelp += Line(line);
+  for (std::string_view line : sarnik::text::HelpLines) sarnikHelp += Line(line);
   const OptionCase cases[] = {
-      {"pelvor", {"--help", "out.dsk"}, InputLine("--help") + Line(pelvor::text::ReadFailed)},
-      {"sarnik", {"--version", "in.img"}, std::string(sarnik::text::BadOption) + "--version\n"},
+      {"pelvor", {"--help", "out.dsk"}, InputLine("--help") + Line(pelvor::text::ReadFailed), pelvorHelp},
+      {"sarnik", {"--version", "in.img"}, std::string(sarnik::text::BadOption) + "--version\n", sarnikHelp},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
     TempDir dir;
     const ProgramResult usage = RunProgram(c.program, {.workDir = dir.path()});
     const ProgramResult help = RunProgram(c.program, {.arguments = {"--help"}, .workDir = dir.path()});
-    EXPECT_EQ(help.out, usage.out);
+    EXPECT_EQ(help.out, usage.out + Expected(c.helpLines));
     EXPECT_EQ(help.status, 0);
     const ProgramResult version = RunProgram(c.program, {.arguments = {"--version"}, .workDir = dir.path()});
     EXPECT_EQ(version.out, Expected(c.program + " " + TD_PROJECT_VERSION + "\n"));
@@ -73,6 +77,31 @@ TEST(PelvorAndSarnik, HelpAndVersionAloneAnswerAtOnce) {
     EXPECT_EQ(other.out, Expected(c.notAloneOut));
     EXPECT_EQ(other.status, 1);
     EXPECT_TRUE(ListDir(dir.path()).empty());
+  }
+}
+
+// --help has a line for every option each program takes, the option's name first.
+TEST(PelvorAndSarnik, HelpHasALineForEveryOption) {
+  const std::pair<std::string, std::vector<std::string>> programs[] = {
+      {"pelvor",
+       {"-", "--force", "--info", "--json", "--head=", "--cylinders=", "--sectors=", "--first-sector=", "--size=", "--",
+        "--help", "--version"}},
+      {"sarnik",
+       {"-", "-t[ype]=", "-h[eads]=", "-с[cylinders]=", "-n[sec]=", "-s[ize]=", "-d[ensity]=", "-a[dvanced]=",
+        "-comment=", "--force", "--help", "--version"}},
+  };
+  for (const auto& [program, options] : programs) {
+    TempDir dir;
+    const std::string help = RunProgram(program, {.arguments = {"--help"}, .workDir = dir.path()}).out;
+    for (const std::string& option : options) {
+      SCOPED_TRACE(program + " " + option);
+      // At the start of a line, after its indent, and followed by its value or a blank.
+      std::string shown = Line("");
+      shown += program == "pelvor" ? "  " : " ";
+      shown += option;
+      if (option.back() != '=') shown += ' ';
+      EXPECT_NE(help.find(Expected(shown)), std::string::npos);
+    }
   }
 }
 
