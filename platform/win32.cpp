@@ -152,10 +152,15 @@ class Win32OutputFile final : public OutputFile {
   bool committed_ = false;
 };
 
-// Standard output, written in place: no temporary file, nothing to rename.
+// Standard output or a device (NUL, COM1), written in place: no temporary file, nothing to rename.
 class Win32StreamOutput final : public OutputFile {
  public:
-  explicit Win32StreamOutput(HANDLE stream) : stream_(stream) {}
+  Win32StreamOutput(HANDLE stream, bool owned) : stream_(stream), owned_(owned) {}
+  ~Win32StreamOutput() override {
+    if (owned_) CloseHandle(stream_);
+  }
+  Win32StreamOutput(const Win32StreamOutput&) = delete;
+  Win32StreamOutput& operator=(const Win32StreamOutput&) = delete;
   bool Write(std::span<const uint8_t> bytes) override {
     size_t done = 0;
     while (ok_ && done < bytes.size()) {
@@ -171,6 +176,7 @@ class Win32StreamOutput final : public OutputFile {
 
  private:
   HANDLE stream_;
+  bool owned_;
   bool ok_ = true;
 };
 
@@ -307,7 +313,7 @@ std::unique_ptr<InputFile> OpenStandardInput() {
 std::unique_ptr<OutputFile> OpenStandardOutput() {
   HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
   if (stream == INVALID_HANDLE_VALUE || stream == nullptr) return nullptr;
-  return std::make_unique<Win32StreamOutput>(stream);
+  return std::make_unique<Win32StreamOutput>(stream, false);
 }
 
 std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
@@ -320,6 +326,13 @@ std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {
   if (const DWORD attributes = GetFileAttributesA(name.c_str());
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return nullptr;
+  }
+  // A device would be replaced by a file of its name beside it, or refuse the rename.
+  if (KindOf(name) == FileKind::Other) {
+    HANDLE device = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32StreamOutput>(device, true);
   }
   const size_t slash = name.find_last_of(FolderSeparators());
   const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);

@@ -105,12 +105,14 @@ TEST(PelvorStreams, AnInputThatIsNoRegularFileNeedsAnOutputName) {
 
 // A device or a FIFO is written in place and asks nothing: there is no file to replace.
 TEST(PelvorStreams, AnOutputThatIsNoRegularFileIsNotAskedAbout) {
-  if (WindowsTarget) GTEST_SKIP() << "POSIX devices and FIFOs";
   TempDir dir;
   WriteFile(dir / "disk.td0", MakePlainImage(Disk));
-  ProgramResult result = RunPelvor(dir, {"disk.td0", "/dev/null"});
-  EXPECT_EQ(result.out, Report("disk.td0", "/dev/null"));
+  const std::string device = WindowsTarget ? "NUL" : "/dev/null";
+  ProgramResult result = RunPelvor(dir, {"disk.td0", device});
+  EXPECT_EQ(result.out, Report("disk.td0", device));
   EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+  if (WindowsTarget) return;  // a FIFO of the host is no pipe of the Windows programs
 
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   FifoReader reader(dir / "pipe");
