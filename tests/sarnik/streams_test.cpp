@@ -103,5 +103,16 @@ TEST(SarnikStreams, AnInputThatIsNoRegularFileNeedsAnOutputName) {
   }
 }
 
+// A device is written in place and asks nothing: there is no file to replace.
+TEST(SarnikStreams, ADeviceAsTheOutputIsNotAskedAbout) {
+  TempDir folder;
+  WriteFile(folder / "disk.img", Raw);
+  const std::string device = WindowsTarget ? "NUL" : "/dev/null";
+  const ProgramResult result = RunWithInput(folder, {"disk.img", device}, false);
+  EXPECT_EQ(result.out, ReportOf("disk.img", device));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"disk.img"});
+}
+
 }  // namespace
 }  // namespace td::test
