@@ -128,36 +128,38 @@ class PlacementPass final : public RecordVisitor {
   void Sector(const TrackRecord& track, const SectorRecord& sector, std::span<const uint8_t> data) override {
     if (!taken_) return;
     SectorPlace place = sector.hasData ? Place(info_, track.header, sector) : SectorPlace{{}, 0, SectorLoss::NoData};
-    if (place.offset) Land(place, sector.header.sectorNumber, data);
+    const bool filled = place.offset && Land(place, sector.header.sectorNumber, data);
     // TeleDisk's own sectors are listed as such wherever they do not land as they are.
     if (!HasIdField(sector.header) && place.loss != SectorLoss::None) place.loss = SectorLoss::MadeUp;
-    Count(sector.header, place);
+    Count(sector.header, place, filled);
     if (listing_ != nullptr) listing_->tracks.back().sectors.push_back({sector.header, place.offset, place.loss});
   }
   void End(bool endMark) override { info_.endRecordSeen = endMark; }
 
  private:
-  // Copies the data into its slot; a later copy of a number already placed in this track is
-  // compared instead, and lands nowhere when its data differs.
-  void Land(SectorPlace& place, uint8_t number, std::span<const uint8_t> data) {
+  // Copies the data into its slot and says whether it filled one; a later copy of a number
+  // already placed in this track is compared instead, and lands nowhere when its data differs.
+  bool Land(SectorPlace& place, uint8_t number, std::span<const uint8_t> data) {
     if (*place.offset + place.count > raw_.size()) {
       place = {{}, 0, SectorLoss::OutsideGeometry};
-      return;
+      return false;
     }
     uint8_t* slot = raw_.data() + *place.offset;
     if (!placedNumbers_.test(number)) {
       std::memcpy(slot, data.data(), place.count);
       placedNumbers_.set(number);
-    } else if (std::memcmp(slot, data.data(), place.count) != 0) {
-      place = {{}, 0, SectorLoss::Repeated};
+      return true;
     }
+    if (std::memcmp(slot, data.data(), place.count) != 0) place = {{}, 0, SectorLoss::Repeated};
+    return false;
   }
 
-  void Count(const SectorHeader& header, const SectorPlace& place) {
+  // A slot counts as placed once: a second copy with the same data lands where the first did.
+  void Count(const SectorHeader& header, const SectorPlace& place, bool filled) {
     SectorCounts& counts = info_.counts;
     ++counts.sectors;
     if (header.flags & DeletedDataFlag) ++counts.deleted;
-    if (place.offset) {
+    if (filled) {
       ++counts.placed;
       if (header.flags & CrcErrorFlag) ++counts.crcError;
     }

@@ -214,6 +214,7 @@ struct LayoutChoice {
   std::optional<uint8_t> sectors = std::nullopt;       // slots per track
   std::optional<uint8_t> firstSector = std::nullopt;   // the number of the first slot
   std::optional<uint16_t> sectorSize = std::nullopt;
+  bool Any() const { return head || firstCylinder || sectors || firstSector || sectorSize; }
   bool Takes(const TrackHeader& track) const {
     return (!head || SideOf(track) == *head) && (!firstCylinder || track.cylinder >= *firstCylinder) &&
            (!lastCylinder || track.cylinder <= *lastCylinder);

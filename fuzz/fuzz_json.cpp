@@ -1,11 +1,12 @@
 // Fuzz target: for any bytes loaded as an image file, under any raw layout a user could choose,
 // pelvor's JSON form is valid JSON and its counts agree with the sectors it lists: each listed
 // sector has one reason or none, each count is the number of sectors listed with its reason or
-// flag, and a sector has an offset exactly when its data is in the raw image, inside it. An input
-// that starts with "LAYOUT" draws the layout from its next 7 bytes; the image follows. Inputs
-// whose geometry asks for more than 64 MB are skipped.
+// flag (the placed ones by their distinct slots), and a sector has an offset exactly when its data
+// is in the raw image, inside it. An input that starts with "LAYOUT" draws the layout from its next
+// 7 bytes; the image follows. Inputs whose geometry asks for more than 64 MB are skipped.
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,16 +41,20 @@ td::LayoutChoice DrawLayout(const uint8_t* b) {
 // The counts of the listed sectors, figured from the listing alone.
 Json CountsOf(const Json& tracks, uint64_t imageSize, uint64_t sectorSize) {
   uint32_t sectors = 0, placed = 0, lost = 0, otherSize = 0, crcError = 0, deleted = 0, noData = 0, madeUp = 0;
+  std::set<uint64_t> filled;
   for (const Json& track : tracks) {
     for (const Json& sector : track["sectors"]) {
       ++sectors;
       const Json& offset = sector["offset"];
       const Json& reason = sector["reason"];
       const auto flags = sector["flags"].get<unsigned>();
+      // A slot counts once: a later copy with the same data lands at the first one's offset.
       if (!offset.is_null()) {
-        ++placed;
         Check(offset.get<uint64_t>() + std::min<uint64_t>(sector["size"].get<uint64_t>(), sectorSize) <= imageSize);
-        if (flags & 0x02) ++crcError;
+        if (filled.insert(offset.get<uint64_t>()).second) {
+          ++placed;
+          if (flags & 0x02) ++crcError;
+        }
       }
       if (flags & 0x04) ++deleted;
       if (reason.is_null()) {

@@ -50,7 +50,8 @@ void CheckInteger(const std::string& text) {
 }
 
 void CheckSettings(const td::sarnik::ConversionState& state) {
-  Check(!state.InputFileName.empty() && state.InputFileName[0] != '-');
+  // Words that start with '-' are options, but for "-", which names standard input.
+  Check(!state.InputFileName.empty() && (state.InputFileName == "-" || state.InputFileName[0] != '-'));
   Check(!state.OutputFileName.empty());
   Check(state.SectorHeader.sizeCode <= 5);
   Check(state.ImageHeader.dataRate != 255);

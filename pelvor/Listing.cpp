@@ -48,8 +48,9 @@ void WriteHeader(const ImageHeader& header) {
 }
 
 // A sector as the track line shows it: its number, its size where it differs from the image's
-// ("?" for a size code without data), its flags where there are any.
-std::string SectorText(const SectorHeader& sector, uint16_t imageSectorSize) {
+// ("?" for a size code without data), its flags where there are any, and the cylinder and head of
+// its ID where they differ from its track's.
+std::string SectorText(const SectorHeader& sector, const TrackHeader& track, uint16_t imageSectorSize) {
   std::string out = std::to_string(sector.sectorNumber);
   if (sector.sizeCode >= NoDataSizeCode) {
     out += ":?";
@@ -60,6 +61,12 @@ std::string SectorText(const SectorHeader& sector, uint16_t imageSectorSize) {
   if (sector.flags != 0) {
     out += '/';
     out += Hex(sector.flags);
+  }
+  if (sector.cylinder != track.cylinder || sector.head != SideOf(track)) {
+    out += '@';
+    out += std::to_string(sector.cylinder);
+    out += '.';
+    out += std::to_string(sector.head);
   }
   return out;
 }
@@ -94,7 +101,7 @@ void WriteTrack(const ListedTrack& track, uint16_t imageSectorSize) {
   line += ':';
   for (const ListedSector& sector : track.sectors) {
     line += ' ';
-    line += SectorText(sector.header, imageSectorSize);
+    line += SectorText(sector.header, track.header, imageSectorSize);
   }
   WriteText(line);
   WriteLineEnd();

@@ -40,6 +40,8 @@ inline constexpr std::string_view OutputLabel = "Образ              = ";
 
 // A layout option whose value it does not take; the option follows as given.
 inline constexpr std::string_view BadOptionValue = "Ошибка: Неверное значение параметра ";
+// A layout that takes no sector of the image: there is nothing to write.
+inline constexpr std::string_view EmptyLayout = "Ошибка: В выбранных дорожках нет секторов для образа!";
 
 // Asked before an existing output file is replaced; the answer follows on the same line.
 inline constexpr std::string_view ReplaceQuestion = "Выходной файл уже существует, перезаписать? (y/n):";
@@ -86,9 +88,10 @@ inline constexpr std::string_view SidesByteLabel = "Сторон в заголо
 inline constexpr std::string_view VolumeLabel = "Номер тома         = ";
 
 // --info: one line per track, each sector as its number, its size where it differs from the
-// image's and its flags where there are any; then a line for each sector that does not land in
-// the raw image as it is.
-inline constexpr std::string_view TracksLegend = "Дорожка цилиндр.сторона запись число: сектор[:размер][/флаги]...";
+// image's, its flags where there are any and its ID's cylinder and head where they differ from the
+// track's; then a line for each sector that does not land in the raw image as it is.
+inline constexpr std::string_view TracksLegend =
+    "Дорожка цил.стор запись число: сектор[:размер][/флаги][@цил.стор ID]...";
 inline constexpr std::string_view TrackLabel = "Дорожка ";
 inline constexpr std::string_view FmTrack = " FM ";
 inline constexpr std::string_view MfmTrack = " MFM ";
@@ -102,9 +105,9 @@ inline constexpr std::string_view MadeUpReason = ": создан TeleDisk, на 
 inline constexpr std::string_view CrcErrorReason = ": прочитан с ошибкой CRC, данные могут быть неверны";
 
 // --info: the counts at the end.
-inline constexpr std::string_view TrackCountLabel = "Дорожек в образе   = ";
-inline constexpr std::string_view SectorCountLabel = "Секторов в образе  = ";
-inline constexpr std::string_view PlacedCountLabel = "Помещено в образ   = ";
+inline constexpr std::string_view TrackCountLabel = "Записей дорожек    = ";
+inline constexpr std::string_view SectorCountLabel = "Записей секторов   = ";
+inline constexpr std::string_view PlacedCountLabel = "Заполнено мест     = ";
 inline constexpr std::string_view LostCountLabel = "Вне образа         = ";
 inline constexpr std::string_view OtherSizeCountLabel = "Другого размера    = ";
 inline constexpr std::string_view CrcErrorCountLabel = "С ошибкой чтения   = ";

@@ -64,6 +64,12 @@ LoadOptions LoadOptionsOf(const pelvor::Options& options, ImageListing* listing)
   return load;
 }
 
+// A layout the user chose that takes no sector of the image leaves nothing to write: an empty
+// raw image would pass for a converted disk.
+bool TakesNothing(const pelvor::Options& options, const ImageInfo& info) {
+  return options.layout.Any() && info.imageSize == 0;
+}
+
 // Where a run writes: the output name given, or the input name with the extension ".dsk".
 std::string OutputNameOf(const pelvor::Options& options) {
   const std::string& inputName = options.names[0];
@@ -83,7 +89,10 @@ int JsonMain(const pelvor::Options& options) {
   run.info = &info;
   run.listing = &listing;
   int status = run.load != ImageOk ? ExitFailed : pelvor::Warns(info) ? ExitIncomplete : ExitDone;
-  if (run.load == ImageOk && !options.info) {
+  if (run.load == ImageOk && TakesNothing(options, info)) {
+    run.failure = "empty-layout";
+    status = ExitFailed;
+  } else if (run.load == ImageOk && !options.info) {
     pelvor::JsonOutput& output = run.output.emplace();
     output.name = OutputNameOf(options);
     if (LacksOutputName(options)) {
@@ -114,8 +123,8 @@ int InfoMain(const pelvor::Options& options) {
   std::vector<uint8_t> raw;
   const ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc, LoadOptionsOf(options, &listing));
   FreeImageData(raw);
-  if (result != ImageOk) {
-    WriteOemLine(pelvor::LoadErrorMessage(result));
+  if (result != ImageOk || TakesNothing(options, info)) {
+    WriteOemLine(result != ImageOk ? pelvor::LoadErrorMessage(result) : pelvor::text::EmptyLayout);
     return ExitFailed;
   }
   pelvor::WriteReport(info);
@@ -135,8 +144,8 @@ int ConvertMain(const pelvor::Options& options) {
   ImageInfo info;
   std::vector<uint8_t> raw;
   ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc, LoadOptionsOf(options, nullptr));
-  if (result != ImageOk) {
-    WriteOemLine(pelvor::LoadErrorMessage(result));
+  if (result != ImageOk || TakesNothing(options, info)) {
+    WriteOemLine(result != ImageOk ? pelvor::LoadErrorMessage(result) : pelvor::text::EmptyLayout);
     return ExitFailed;
   }
   pelvor::WriteReport(info);
@@ -185,16 +194,22 @@ int PelvorMain(const std::vector<std::string>& arguments) {
   const pelvor::Options options = pelvor::ParseOptions(arguments);
   if (AskedAlone(arguments, "--help")) return ShowHelp();
   if (options.names.empty()) {
+    // A script that asked for JSON and gave no image gets no success: the usage goes to standard
+    // error, which leaves standard output to JSON alone.
+    if (options.json) {
+      platform::WriteStderr(platform::ToConsole(pelvor::text::Usage) + std::string(platform::LineEnd()));
+      return ExitFailed;
+    }
     WriteOemLine(pelvor::text::Usage);
     return ExitDone;
   }
-  // A layout the image cannot be read into is refused before anything is read; with --json the
-  // message goes to standard error, which leaves standard output to the JSON of real runs.
+  // A layout value it does not take is refused before anything is read.
   if (!options.badOption.empty()) {
     if (options.json) {
-      platform::WriteStderr(platform::ToConsole(pelvor::text::BadOptionValue) +
-                            platform::UserTextToConsole(platform::PrintableName(options.badOption)) +
-                            std::string(platform::LineEnd()));
+      pelvor::JsonRun run;
+      run.file = options.names[0];
+      run.failure = "bad-option";
+      WriteText(pelvor::JsonReport(run));
     } else {
       WriteOem(pelvor::text::BadOptionValue);
       WriteUserText(options.badOption);

@@ -26,8 +26,9 @@ enum class SectorLoss : uint8_t {
 };
 
 // What the placement pass counts of an image's records: the tracks and sector records read, the
-// sectors placed in the raw image, one count per reason a sector does not land as it is, the
-// placed sectors read with a CRC error and the sectors with a deleted-data mark.
+// slots of the raw image that a sector filled, one count per reason a sector does not land as it
+// is, the sectors that filled a slot with data read with a CRC error, and the sectors with a
+// deleted-data mark.
 struct SectorCounts {
   uint32_t tracks = 0;
   uint32_t sectors = 0;

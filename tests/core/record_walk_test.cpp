@@ -177,7 +177,7 @@ TEST(PlacementPass, CountsEveryRecordByWhatBecameOfIt) {
              .sector({0, 0, 2, 0, 0, 0}, Sector(0, 9));
          image.track(1, 0, 1).sector({0, 1, 1, 0, 0, 0}, Sector(0, 5));
        },
-       {.tracks = 2, .sectors = 5, .placed = 4, .repeated = 1}},
+       {.tracks = 2, .sectors = 5, .placed = 3, .repeated = 1}},
       // A read error counts where its data lands; a deleted-data mark wherever it stands.
       {"read errors and deleted-data marks",
        [](ImageBuilder& image) {

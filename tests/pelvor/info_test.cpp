@@ -50,7 +50,7 @@ TEST(PelvorInfo, ListsEveryTrackAndWhyASectorDoesNotLandAsItIs) {
                                       S(SectorLabel) + "2" + S(CrcErrorReason),
                                       S(SectorLabel) + "1" + S(RepeatedReason),
                                       S(SectorLabel) + "9" + S(NumberedOutsideReason),
-                                      S(TrackLabel) + "1.0" + S(MfmTrack) + "3: 1:256 2/10 100/40",
+                                      S(TrackLabel) + "1.0" + S(MfmTrack) + "3: 1:256 2/10 100/40@7.7",
                                       S(SectorLabel) + "1" + S(OtherSizeReason),
                                       S(SectorLabel) + "2" + S(NoDataReason),
                                       S(SectorLabel) + "100" + S(MadeUpReason),

@@ -84,5 +84,43 @@ TEST(PelvorLayout, ABadValueIsRefusedBeforeTheImageIsRead) {
   }
 }
 
+// A layout that takes no sector of the image would write an empty raw image as if it were the disk.
+TEST(PelvorLayout, ALayoutThatTakesNoSectorWritesNothing) {
+  TempDir dir;
+  WriteFile(dir / "one.td0", MakePlainImage({1, 2, 2, 0}));
+  const std::vector<std::string> layouts[] = {{"--head=1"}, {"--cylinders=50-60"}, {"--head=0", "--cylinders=2-3"}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.front());
+    for (const char* mode : {"", "--info"}) {
+      std::vector<std::string> arguments = layout;
+      arguments.insert(arguments.end(), {"one.td0", "out.dsk"});
+      if (*mode != '\0') arguments.push_back(mode);
+      const ProgramResult result = RunPelvor(dir, arguments);
+      EXPECT_EQ(result.out, Expected(InputLine("one.td0") + Line(pelvor::text::EmptyLayout)));
+      EXPECT_EQ(result.status, 1);
+    }
+    std::vector<std::string> json = layout;
+    json.insert(json.end(), {"--json", "one.td0", "out.dsk"});
+    const ProgramResult result = RunPelvor(dir, json);
+    EXPECT_NE(result.out.find("\"error\":\"empty-layout\""), std::string::npos) << result.out;
+    EXPECT_EQ(result.status, 1);
+  }
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"one.td0"});
+}
+
+// With --json the refusals a script meets are JSON too, or at least no success.
+TEST(PelvorLayout, JsonRunsRefuseInJson) {
+  TempDir dir;
+  const ProgramResult bad = RunPelvor(dir, {"--json", "--size=100", "disk.td0"});
+  EXPECT_EQ(bad.out.rfind("{\"schema\":1,\"file\":\"disk.td0\",\"status\":\"failed\",\"error\":\"bad-option\"", 0), 0u)
+      << bad.out;
+  EXPECT_EQ(bad.err, "");
+  EXPECT_EQ(bad.status, 1);
+  const ProgramResult none = RunPelvor(dir, {"--json"});
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, Expected(Line(pelvor::text::Usage)));
+  EXPECT_EQ(none.status, 1);
+}
+
 }  // namespace
 }  // namespace td::test
