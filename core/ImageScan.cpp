@@ -9,8 +9,15 @@
 namespace td {
 namespace {
 
-// Where a sector's data lands (PlaceOf), inline for the placement pass's loop.
-inline SectorPlace Place(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector) {
+// Where a sector's data lands in a raw image of `info`'s geometry: its slot's offset and the
+// bytes it fills there (none when it has no slot), and why it does not land as it is. This is the
+// slot alone: repeated sectors and TeleDisk's own are the placement pass's to judge.
+struct SectorPlace {
+  std::optional<size_t> offset;
+  size_t count = 0;
+  SectorLoss loss = SectorLoss::None;
+};
+SectorPlace Place(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector) {
   if (!sector.hasData) return {};
   const uint8_t number = sector.header.sectorNumber;
   if (!sector.Numbered(track) || number < info.firstSector) return {std::nullopt, 0, SectorLoss::NumberedOutside};
@@ -183,10 +190,6 @@ class PlacementPass final : public RecordVisitor {
 };
 
 }  // namespace
-
-SectorPlace PlaceOf(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector) {
-  return Place(info, track, sector);
-}
 
 ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
                      unsigned flags, const LayoutChoice& layout, ImageListing* listing) {

@@ -171,17 +171,6 @@ class RecordVisitor {
 // a cut data block (ImageBadEncoding), or a block that does not decode.
 ImageError WalkRecords(std::span<const uint8_t> image, unsigned flags, RecordVisitor& visitor);
 
-// Where a sector's data lands in a raw image of `info`'s geometry: its slot's offset and the
-// bytes it fills there (none when it has no slot), and why it does not land as it is. A sector
-// without data lands nowhere and loses nothing. This is the slot alone: repeated sectors and
-// TeleDisk's own are the placement pass's to judge.
-struct SectorPlace {
-  std::optional<size_t> offset;
-  size_t count = 0;
-  SectorLoss loss = SectorLoss::None;
-};
-SectorPlace PlaceOf(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector);
-
 // Which stream an image file holds: a plain image, or advanced compression of TeleDisk 2.x
 // (LZHUF) or of TeleDisk 1.x (LZW), told by its header.
 enum class ImageFormat : uint8_t { Plain, Lzhuf, Lzw };

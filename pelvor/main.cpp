@@ -21,7 +21,8 @@ using namespace td;
 
 // A run that did what was asked (or only showed the usage, or was declined) ends with 0;
 // one that failed says so to its caller with 1; one that wrote an image lacking sectors of the
-// disk, or perhaps lacking them (no end record), ends with 2.
+// disk, or perhaps lacking them (no end record), or holding data read with an error, ends with 2;
+// --info ends as the conversion would.
 constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitIncomplete = 2;
