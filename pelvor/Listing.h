@@ -8,7 +8,7 @@ namespace td::pelvor {
 
 void WriteListing(const ImageInfo& info, const ImageListing& listing);
 
-// The header's data rate without its FM bit, and whether that bit is set.
+// The header's data rate code without its FM bit (FmDiskFlag).
 constexpr uint8_t DataRateCode(uint8_t dataRate) { return dataRate & static_cast<uint8_t>(~FmDiskFlag); }
 
 }  // namespace td::pelvor
