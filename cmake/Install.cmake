@@ -48,8 +48,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Two command-line programs for keeping old floppy disks usable:
 pelvor turns a TeleDisk image (.td0, plain or with advanced compression of
 either kind) into a raw sector image (.dsk) that mtools, a loop mount or an
-emulator can read; sarnik turns a raw sector image into a plain TeleDisk
-image, given the disk's geometry.
+emulator can read; sarnik turns a raw sector image into a TeleDisk image,
+plain or with advanced compression and a comment, given the disk's geometry.
 .
 Both check every CRC and record bound they read, never leave a partial
 output file behind, and report through their exit status whether the

@@ -93,12 +93,13 @@ int JsonMain(const pelvor::Options& options) {
   if (run.load == ImageOk && TakesNothing(options, info)) {
     run.failure = "empty-layout";
     status = ExitFailed;
+  } else if (run.load == ImageOk && !options.info && LacksOutputName(options)) {
+    run.failure = "no-output-name";  // no output is named, and none is made up
+    status = ExitFailed;
   } else if (run.load == ImageOk && !options.info) {
     pelvor::JsonOutput& output = run.output.emplace();
     output.name = OutputNameOf(options);
-    if (LacksOutputName(options)) {
-      run.failure = "no-output-name";
-    } else if (OutputIsInput(run.file, output.name)) {
+    if (OutputIsInput(run.file, output.name)) {
       run.failure = "same-file";
     } else if (!options.force && ReplacesFile(output.name)) {
       output.exists = true;

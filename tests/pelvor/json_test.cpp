@@ -123,6 +123,18 @@ TEST(PelvorJson, AFailedRunNamesItsError) {
   EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "text.td0"}));
 }
 
+// An image on standard input names no output: none is made up ("-.dsk").
+TEST(PelvorJson, AnImageOnStandardInputWithoutAnOutputNameIsRefused) {
+  TempDir dir;
+  const Bytes image = MakePlainImage({1, 1, 2, 0});
+  const ProgramResult result = RunPelvor(dir, {"--json", "-"}, std::string(image.begin(), image.end()));
+  EXPECT_EQ(result.status, 1);
+  const Json json = Json::parse(result.out);
+  EXPECT_EQ(json["error"], "no-output-name");
+  EXPECT_TRUE(json["output"].is_null());
+  EXPECT_TRUE(ListDir(dir.path()).empty());
+}
+
 // A name that is not UTF-8 keeps every byte it can and shows each other byte as U+FFFD.
 TEST(PelvorJson, ANameThatIsNotUtf8GetsAReplacementForEachBadByte) {
   if (WindowsTarget) GTEST_SKIP() << "names are ANSI code page text on Windows";
