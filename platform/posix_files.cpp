@@ -339,9 +339,10 @@ FileKind KindOf(const std::string& name) {
   return S_ISREG(info.st_mode) ? FileKind::Regular : S_ISDIR(info.st_mode) ? FileKind::Folder : FileKind::Other;
 }
 
-// A duplicate of the descriptor is read, so that closing the input closes no standard stream.
-std::unique_ptr<InputFile> OpenStandardInput() {
-  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+namespace {
+
+// An open descriptor as an input; a folder is none.
+std::unique_ptr<InputFile> InputOf(int fd) {
   if (fd < 0) return nullptr;
   struct stat info;
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -350,6 +351,11 @@ std::unique_ptr<InputFile> OpenStandardInput() {
   }
   return std::make_unique<PosixInputFile>(fd);
 }
+
+}  // namespace
+
+// A duplicate of the descriptor is read, so that closing the input closes no standard stream.
+std::unique_ptr<InputFile> OpenStandardInput() { return InputOf(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)); }
 
 std::unique_ptr<OutputFile> OpenStandardOutput() {
   auto file = std::make_unique<PosixOutputFile>(std::string());
@@ -357,14 +363,7 @@ std::unique_ptr<OutputFile> OpenStandardOutput() {
 }
 
 std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  return std::make_unique<PosixInputFile>(fd);
+  return InputOf(open(name.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {

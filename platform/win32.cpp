@@ -107,6 +107,18 @@ void RecordTemp(const std::string& name) {
   tempPending = true;
 }
 
+// Writes all of `bytes` in pieces of at most 1 GiB; false when a write fails or makes no progress.
+bool WriteAllTo(HANDLE file, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const auto want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(file, bytes.data() + done, want, &put, nullptr) || put == 0) return false;
+    done += put;
+  }
+  return true;
+}
+
 class Win32OutputFile final : public OutputFile {
  public:
   Win32OutputFile(HANDLE file, std::string tempName, std::string target)
@@ -118,16 +130,7 @@ class Win32OutputFile final : public OutputFile {
     if (!committed_) DeleteFileA(tempName_.c_str());
     tempPending = false;
   }
-  bool Write(std::span<const uint8_t> bytes) override {
-    size_t done = 0;
-    while (ok_ && done < bytes.size()) {
-      DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-      DWORD put = 0;
-      if (!WriteFile(file_, bytes.data() + done, want, &put, nullptr) || put == 0) ok_ = false;
-      done += put;
-    }
-    return ok_;
-  }
+  bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAllTo(file_, bytes); }
   // The data reaches the disk before the rename makes it the target, and the rename before the
   // call returns, so that a power cut leaves the old file or the whole new one.
   bool Commit() override {
@@ -161,16 +164,7 @@ class Win32StreamOutput final : public OutputFile {
   }
   Win32StreamOutput(const Win32StreamOutput&) = delete;
   Win32StreamOutput& operator=(const Win32StreamOutput&) = delete;
-  bool Write(std::span<const uint8_t> bytes) override {
-    size_t done = 0;
-    while (ok_ && done < bytes.size()) {
-      DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-      DWORD put = 0;
-      if (!WriteFile(stream_, bytes.data() + done, want, &put, nullptr) || put == 0) ok_ = false;
-      done += put;
-    }
-    return ok_;
-  }
+  bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAllTo(stream_, bytes); }
   // A file behind the redirection gets its data onto the disk; a pipe or a console has none to flush.
   bool Commit() override { return ok_ && (GetFileType(stream_) != FILE_TYPE_DISK || FlushFileBuffers(stream_)); }
 
