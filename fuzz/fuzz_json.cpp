@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);
   std::vector<uint8_t> plain = file;
   td::ImageInfo info;
-  if (td::CheckImageBytes(plain, 0) == td::ImageOk && td::ScanGeometry(plain, info, 0, options.layout) == td::ImageOk &&
+  if (td::CheckImageBytes(plain) == td::ImageOk && td::ScanGeometry(plain, info, 0, options.layout) == td::ImageOk &&
       info.imageSize > MaxLoadedSize) {
     return 0;
   }

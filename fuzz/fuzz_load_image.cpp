@@ -37,7 +37,7 @@ std::string Describe(const Load& load) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);
   std::vector<uint8_t> plain = file;
-  if (const td::ImageError error = td::CheckImageBytes(plain, 0); error != td::ImageOk) {
+  if (const td::ImageError error = td::CheckImageBytes(plain); error != td::ImageOk) {
     td::fuzz::Outcome("refused: " + std::to_string(static_cast<int>(error)));
     return 0;
   }

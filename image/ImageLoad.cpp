@@ -12,20 +12,11 @@ bool HasSignature(std::span<const uint8_t> bytes, const std::array<uint8_t, 2>& 
 
 }  // namespace
 
-ImageError CheckImageBytes(std::vector<uint8_t>& bytes, unsigned flags) {
-  if (flags & LoadRawOnly) return ImageOk;
+ImageError CheckImageBytes(std::vector<uint8_t>& bytes) {
   if (HasSignature(bytes, PlainSignature)) return ImageOk;
-  if (HasSignature(bytes, PackedSignature)) {
-    if (flags & LoadKeepPacked) return ImageOk;
-    if (bytes.size() < ImageHeaderSize) {
-      FreeImageData(bytes);
-      return ImageBadSignature;
-    }
-    UnwrapPackedImage(bytes);
-    return ImageOk;
-  }
-  FreeImageData(bytes);
-  return ImageBadSignature;
+  if (!HasSignature(bytes, PackedSignature) || bytes.size() < ImageHeaderSize) return ImageBadSignature;
+  UnwrapPackedImage(bytes);
+  return ImageOk;
 }
 
 ImageFormat FormatOf(const ImageHeader& header) {
@@ -35,7 +26,9 @@ ImageFormat FormatOf(const ImageHeader& header) {
 
 ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
                           const LoadOptions& options) {
-  FreeImageData(raw);
+  // The last image's raw bytes go before this one's are allocated.
+  raw.clear();
+  raw.shrink_to_fit();
   ImageListing* listing = options.listing;
   if (listing != nullptr) {
     *listing = {};
@@ -43,7 +36,7 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
       listing->fileHeader = ParseImageHeader(std::span(fileBytes).first<ImageHeaderSize>());
     }
   }
-  if (ImageError error = CheckImageBytes(fileBytes, flags); error != ImageOk) return error;
+  if (ImageError error = CheckImageBytes(fileBytes); error != ImageOk) return error;
   if (ImageError error = ScanGeometry(fileBytes, info, flags, options.layout); error != ImageOk) return error;
   // A raw image larger than the process can address (a 32-bit one) is memory running out too.
   if (info.imageSize > raw.max_size()) throw std::bad_alloc();
@@ -55,7 +48,5 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
   raw.assign(info.imageSize, 0);
   return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags, options.layout, listing);
 }
-
-void FreeImageData(std::vector<uint8_t>& buffer) { std::vector<uint8_t>().swap(buffer); }
 
 }  // namespace td

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ImageInfo.h"
 #include "UTypes.h"
 
 namespace td {
@@ -210,7 +211,8 @@ struct LayoutChoice {
   }
 };
 
-// Loads an image held whole in memory (a file's bytes): CheckImageBytes, the geometry pass, the
+// Loads an image held whole in memory (a file's bytes): the signature (a "td" image is unwrapped
+// into its plain form, anything but "TD" or "td" is ImageBadSignature), the geometry pass, the
 // zero-filled raw image, the placement pass. `raw` receives the raw image (also after a placement
 // error); it is left empty when an earlier step fails or the image holds no countable sector.
 // `prepare`, when given, is called on the raw image's memory once it is allocated and before it
@@ -224,9 +226,6 @@ struct LoadOptions {
 };
 ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
                           const LoadOptions& options = {});
-
-// Releases a buffer handed out by the core.
-void FreeImageData(std::vector<uint8_t>& buffer);
 
 // A comment block to write: its date and time (the date fields of `header`; its length and CRC
 // are computed on writing) and its text, at most 65535 bytes.
@@ -252,7 +251,7 @@ int64_t RawImageSize(const PlainImageLayout& layout);
 
 // Whether a reader gets every track of the layout back: cylinder numbers of at most 254 (a reader
 // refuses 255) and sector numbers of at most 100 (101 ends the image). Head numbers run to
-// sides - 1, at most 254. A layout without tracks holds no number at all.
+// sides - 1, at most 127. A layout without tracks holds no number at all.
 bool LayoutReadsBack(const PlainImageLayout& layout);
 
 // The bytes of the plain image holding `raw` (sectors in cylinder, head, sector order): the image

@@ -5,7 +5,6 @@
 #include <limits>
 #include <new>
 
-#include "ImageSteps.h"
 #include "Platform.h"
 #include "StandardStreams.h"
 
@@ -13,7 +12,9 @@ namespace td {
 
 ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,
                          const SizeCheck& checkSize) {
-  FreeImageData(buffer);
+  // The last file's bytes go before this one's are allocated.
+  buffer.clear();
+  buffer.shrink_to_fit();
   auto file = IsStandardStream(fileName) ? platform::OpenStandardInput() : platform::OpenInputFile(fileName);
   if (!file) return ImageFileError;
   file->KeepStreamUpTo(largest);
@@ -31,24 +32,21 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
   }
   const size_t got = file->Read(buffer);
   if (got == 0) {
-    FreeImageData(buffer);
+    buffer.clear();
     return ImageFileError;
   }
   buffer.resize(got);  // keep only what the read delivered
   return ImageOk;
 }
 
-ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags) {
-  const auto imageSize = [](int64_t size) { return size > INT32_MAX ? ImageNoMemory : ImageOk; };
-  if (ImageError error = ReadWholeFile(fileName, buffer, INT32_MAX, imageSize); error != ImageOk) return error;
-  return CheckImageBytes(buffer, flags);
-}
-
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
                      const LoadOptions& options) {
-  FreeImageData(raw);
+  // The last image's raw bytes go before the file is read.
+  raw.clear();
+  raw.shrink_to_fit();
+  const auto imageSize = [](int64_t size) { return size > INT32_MAX ? ImageNoMemory : ImageOk; };
   std::vector<uint8_t> fileBytes;
-  if (ImageError error = ReadImageFile(fileName, fileBytes, LoadRawOnly); error != ImageOk) return error;
+  if (ImageError error = ReadWholeFile(fileName, fileBytes, INT32_MAX, imageSize); error != ImageOk) return error;
   LoadOptions load = options;
   load.prepare = platform::PrepareForWriting;
   return LoadImageBytes(std::move(fileBytes), info, raw, flags, load);

@@ -27,13 +27,9 @@ using SizeCheck = std::function<ImageError(int64_t size)>;
 ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,
                          const SizeCheck& checkSize);
 
-// Reads a whole image file (at most INT32_MAX bytes, else ImageNoMemory), then CheckImageBytes:
-// with a "td" signature the image is unwrapped into its plain form unless LoadKeepPacked (or
-// LoadRawOnly) is given. On error `buffer` is left empty.
-ImageError ReadImageFile(const std::string& fileName, std::vector<uint8_t>& buffer, unsigned flags);
-
-// Reads the file and loads its bytes with LoadImageBytes; `raw` and `options` as there (the file
-// layer maps the raw image's pages in at once).
+// Reads the whole file (at most INT32_MAX bytes, else ImageNoMemory) and loads its bytes with
+// LoadImageBytes; `raw` and `options` as there (the file layer maps the raw image's pages in at
+// once). The errors of ReadWholeFile come first.
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
                      const LoadOptions& options = {});
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "UTypes.h"
+#include "ImageInfo.h"
 
 namespace td::pelvor {
 

@@ -19,7 +19,7 @@ struct JsonOutput {
 struct JsonRun {
   std::string file;
   ImageError load = ImageOk;
-  std::string_view failure;  // a failure after the load: "same-file" or "write-failed"
+  std::string_view failure;  // the key of a failure other than the load's, empty when none
   const ImageInfo* info = nullptr;
   const ImageListing* listing = nullptr;
   std::optional<JsonOutput> output;  // none for --info

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "ImageInfo.h"
 #include "UTypes.h"
 
 namespace td::pelvor {

@@ -111,7 +111,8 @@ int JsonMain(const pelvor::Options& options) {
     }
     if (!run.failure.empty()) status = ExitFailed;
   }
-  FreeImageData(raw);
+  raw.clear();
+  raw.shrink_to_fit();  // the raw image goes before the text is made
   WriteText(pelvor::JsonReport(run));
   return status;
 }
@@ -124,7 +125,8 @@ int InfoMain(const pelvor::Options& options) {
   ImageListing listing;
   std::vector<uint8_t> raw;
   const ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc, LoadOptionsOf(options, &listing));
-  FreeImageData(raw);
+  raw.clear();
+  raw.shrink_to_fit();  // nothing is written: the raw image goes before the listing is shown
   if (result != ImageOk || TakesNothing(options, info)) {
     WriteOemLine(result != ImageOk ? pelvor::LoadErrorMessage(result) : pelvor::text::EmptyLayout);
     return ExitFailed;
@@ -165,7 +167,6 @@ int ConvertMain(const pelvor::Options& options) {
   const Consent consent = MayWrite(options, outputName);
   if (consent == Consent::NeedsForce) {
     WriteOemLine(pelvor::text::NeedsForce);
-    FreeImageData(raw);
     return ExitFailed;
   }
   int status = ExitDone;
@@ -177,7 +178,6 @@ int ConvertMain(const pelvor::Options& options) {
       status = ExitIncomplete;
     }
   }
-  FreeImageData(raw);
   return status;
 }
 

@@ -1,5 +1,5 @@
 // An input that cannot seek (a pipe, a console), read to its end in one go so that its length is
-// known before the caller asks for its bytes. The implementations of InputFile use it.
+// known before the caller asks for its bytes. The Windows implementation of InputFile uses it.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-// Shared type declarations of the image core and the decoder.
+// What the decoders and the image layer share: the decoders' byte callbacks and the image errors.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace td {
@@ -11,65 +10,6 @@ namespace td {
 using ByteSource = void (*)(uint8_t* buffer, uint16_t wanted, uint16_t& got);
 // Decoder output: takes `count` bytes and reports how many were taken in `taken`.
 using ByteSink = void (*)(const uint8_t* bytes, uint16_t count, uint16_t& taken);
-
-constexpr int MaxCommentBytes = 1024;
-
-// Why a sector does not land in the raw image as it is.
-enum class SectorLoss : uint8_t {
-  None = 0,
-  NumberedOutside,  // numbered 0 or above its track's sector count: no slot is its own
-  OutsideGeometry,  // its track lies outside the counted geometry (the tracks before an end mark)
-  OtherSize,        // placed, but of another size than the image's sectors (padded or cut)
-  Repeated,         // a second copy of a sector of its track, with other data than the placed one
-  NoData,           // the image holds no data for it
-  MadeUp,           // TeleDisk's own sector (no ID field): the disk never had it
-};
-
-// What the placement pass counts of an image's records: the tracks and sector records read, the
-// slots of the raw image that a sector filled, one count per reason a sector does not land as it
-// is, the sectors that filled a slot with data read with a CRC error, and the sectors with a
-// deleted-data mark.
-struct SectorCounts {
-  uint32_t tracks = 0;
-  uint32_t sectors = 0;
-  uint32_t placed = 0;
-  uint32_t numberedOutside = 0;
-  uint32_t outsideGeometry = 0;
-  uint32_t repeated = 0;
-  uint32_t otherSize = 0;
-  uint32_t noData = 0;
-  uint32_t madeUp = 0;
-  uint32_t crcError = 0;
-  uint32_t deleted = 0;
-  // The real sectors with data whose data is not in the raw image.
-  uint32_t Lost() const { return numberedOutside + outsideGeometry + repeated; }
-  // Whether the raw image misses or changes data the disk had, or holds data known to be bad.
-  bool Warns() const { return Lost() != 0 || otherSize != 0 || crcError != 0; }
-  friend bool operator==(const SectorCounts&, const SectorCounts&) = default;
-};
-
-// Description of a loaded image, filled by the geometry pass; the placement pass adds the counts
-// of the sectors that the raw image cannot hold as they are. Both passes note an end mark.
-struct ImageInfo {
-  uint8_t heads = 0;
-  uint8_t cylinders = 0;
-  uint8_t sectors = 0;
-  uint16_t sectorSize = 0;
-  uint32_t imageSize = 0;
-  uint16_t commentLength = 0;
-  uint16_t year = 0;
-  uint8_t month = 0;
-  uint8_t day = 0;
-  uint8_t hour = 0;
-  uint8_t minute = 0;
-  uint8_t second = 0;
-  std::array<uint8_t, MaxCommentBytes> comment{};
-  uint8_t firstSector = 1;     // the sector number of each track's first slot
-  uint8_t firstCylinder = 0;   // the physical cylinder of the raw image's first tracks
-  uint8_t firstHead = 0;       // the side of each cylinder's first track
-  SectorCounts counts;         // placement pass
-  bool endRecordSeen = false;  // the tracks ended at an end mark, not at the end of the bytes (a cut file)
-};
 
 enum class ImageError : int {
   ImageOk = 0,
@@ -83,12 +23,5 @@ enum class ImageError : int {
   ImageNoMemory = 8,
 };
 using enum ImageError;
-
-// Bits of the load flags, combined by OR.
-enum LoadFlags : unsigned {
-  LoadRawOnly = 1,
-  LoadKeepPacked = 2,
-  LoadCheckCrc = 4,
-};
 
 }  // namespace td

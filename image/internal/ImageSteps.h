@@ -12,10 +12,9 @@
 
 namespace td {
 
-// What follows reading an image file: with LoadRawOnly nothing; a "TD" image is kept; a "td" image
-// is kept with LoadKeepPacked, else unwrapped into its plain form in place; anything else is
-// released with ImageBadSignature.
-ImageError CheckImageBytes(std::vector<uint8_t>& bytes, unsigned flags);
+// The first step of a load: a "TD" image is kept; a "td" image is unwrapped into its plain form in
+// place; anything else is ImageBadSignature.
+ImageError CheckImageBytes(std::vector<uint8_t>& bytes);
 
 // The two passes of a load, each a visitor of WalkRecords. Without `raw` it is the geometry pass,
 // which fills `info`; with `raw` it is the placement pass, which decodes every sector into its

@@ -21,16 +21,27 @@ class ImageFileTest : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(ImageFileTest, ReadErrors) {
-  Bytes buffer{1, 2, 3};
-  EXPECT_EQ(ReadImageFile((dir_ / "missing").string(), buffer, 0), ImageFileError);
-  EXPECT_TRUE(buffer.empty());
-  EXPECT_EQ(ReadImageFile(dir_.path().string(), buffer, 0), ImageFileError);  // a folder
-  EXPECT_EQ(ReadImageFile(Put("empty", {}), buffer, 0), ImageNoMemory);
-  EXPECT_EQ(ReadImageFile(Put("other", {'X', 'Y', 0, 0}), buffer, 0), ImageBadSignature);
-  EXPECT_TRUE(buffer.empty());
-  EXPECT_EQ(ReadImageFile(Put("one", {'T'}), buffer, 0), ImageBadSignature);
-  EXPECT_EQ(ReadImageFile(Put("shorttd", {'t', 'd', 0, 0}), buffer, 0), ImageBadSignature);
+// Every refusal before the scan leaves the raw image empty, also when a load before filled it.
+TEST_F(ImageFileTest, LoadErrorsBeforeTheScan) {
+  const struct {
+    std::string name;
+    std::string path;
+    ImageError error;
+  } cases[] = {
+      {"missing", (dir_ / "missing").string(), ImageFileError},
+      {"a folder", dir_.path().string(), ImageFileError},
+      {"empty", Put("empty", {}), ImageNoMemory},
+      {"other signature", Put("other", {'X', 'Y', 0, 0}), ImageBadSignature},
+      {"one byte", Put("one", {'T'}), ImageBadSignature},
+      {"td shorter than its header", Put("shorttd", {'t', 'd', 0, 0}), ImageBadSignature},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageInfo info;
+    Bytes raw{1, 2, 3};
+    EXPECT_EQ(LoadImage(c.path, info, raw, LoadCheckCrc), c.error);
+    EXPECT_TRUE(raw.empty());
+  }
 }
 
 // The check sees the measured size of a file that is there and not empty, before it is read, and
@@ -64,29 +75,14 @@ TEST_F(ImageFileTest, ReadWholeFileAsksTheSizeCheckBeforeReading) {
   }
 }
 
-TEST_F(ImageFileTest, RawOnlyHandsBackAnyBytesAndTheScanRejectsThem) {
-  const Bytes other{'X', 'Y', 1, 2, 3};
-  const std::string name = Put("other", other);
-  Bytes buffer;
-  ASSERT_EQ(ReadImageFile(name, buffer, LoadRawOnly), ImageOk);
-  EXPECT_EQ(buffer, other);
+TEST_F(ImageFileTest, LoadImageUnwrapsAPackedImage) {
+  Geometry g{1, 2, 3, 2};
+  const std::optional<Bytes> packed = PackPlainImage(MakePlainImage(g));
+  ASSERT_TRUE(packed);
   ImageInfo info;
   Bytes raw;
-  EXPECT_EQ(LoadImage(name, info, raw, LoadRawOnly), ImageBadSignature);
-  EXPECT_TRUE(raw.empty());
-}
-
-TEST_F(ImageFileTest, KeepPackedHandsBackThePackedImage) {
-  Bytes packed = MakePlainImage({1, 1, 1, 0});
-  packed[0] = 't';
-  packed[1] = 'd';
-  const std::string name = Put("packed.td0", packed);
-  Bytes buffer;
-  ASSERT_EQ(ReadImageFile(name, buffer, LoadKeepPacked), ImageOk);
-  EXPECT_EQ(buffer, packed);
-  ImageInfo info;
-  Bytes raw;
-  EXPECT_EQ(LoadImage(name, info, raw, LoadKeepPacked | LoadCheckCrc), ImagePacked);
+  ASSERT_EQ(LoadImage(Put("packed.td0", *packed), info, raw, LoadCheckCrc), ImageOk);
+  EXPECT_EQ(raw, MakeRawImage(g));
 }
 
 TEST_F(ImageFileTest, LoadImageGivesTheRawImage) {
