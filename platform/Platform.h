@@ -98,6 +98,13 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& name);
 // Standard input as an input file; closing it leaves the process's standard input open.
 std::unique_ptr<InputFile> OpenStandardInput();
 
+// When a save waits for its data to reach the disk. WhenReplacing: a file that replaces an
+// existing one is flushed before the rename and its folder after it, for the old file's content is
+// then at stake, and a device written in place is flushed at the end; a new file, which can be
+// made again, is renamed without a flush, and so is standard output left to the system. Always:
+// every save is flushed, a new file and standard output too.
+enum class Flush { WhenReplacing, Always };
+
 // An output file. A regular file (or a new one) is written to a temporary file beside it, which
 // Commit renames over it; a symbolic link is followed to that file; a device or FIFO is written
 // in place. Destroyed without a successful Commit, it removes the temporary file, and so does a
@@ -106,12 +113,14 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual bool Write(std::span<const uint8_t> bytes) = 0;
-  // Closes, checks, and replaces the target; false when any step or earlier write failed.
+  // Closes, checks, flushes as the file's Flush says, and replaces the target; false when any
+  // step or earlier write failed.
   virtual bool Commit() = 0;
 };
-std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name);
-// Standard output as an output file, written in place; Commit checks the writes and flushes them.
-std::unique_ptr<OutputFile> OpenStandardOutput();
+std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name, Flush flush = Flush::WhenReplacing);
+// Standard output as an output file, written in place; Commit checks the writes and, with
+// Flush::Always or on a device, flushes them.
+std::unique_ptr<OutputFile> OpenStandardOutput(Flush flush = Flush::WhenReplacing);
 
 // The user's short date format and long time format, in the console's character set.
 std::string FormatShortDate(int year, int month, int day);

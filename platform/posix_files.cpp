@@ -174,11 +174,13 @@ void SyncFolder(const std::string& folder) {
 // when complete; a device or a FIFO, which a rename would replace by a plain file, is written in
 // place. Where the system can, the temporary file has no name until it is complete (Linux
 // O_TMPFILE), so that not even a kill or a crash can leave it behind; elsewhere it is a named file
-// that the destructor and the ending signals remove. Its data is flushed to the disk before the
-// rename, and the folder after it, so that a power cut leaves the old file or the new one.
+// that the destructor and the ending signals remove. Where the rename replaces a file (or with
+// Flush::Always), its data is flushed to the disk before the rename, and the folder after it, so
+// that a power cut leaves the old file or the new one.
 class PosixOutputFile final : public OutputFile {
  public:
-  explicit PosixOutputFile(std::string target) : target_(std::move(target)), folder_(FolderOf(target_)) {}
+  PosixOutputFile(std::string target, Flush flush)
+      : target_(std::move(target)), folder_(FolderOf(target_)), flush_(flush) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) fileCalls.close(fd_);
     if (!tempName_.empty()) {
@@ -216,14 +218,19 @@ class PosixOutputFile final : public OutputFile {
 
   bool Commit() override {
     if (fd_ < 0) return false;
-    const bool flushed = ok_ && (inPlace_ || TakeAttributes()) && Flushed();
-    if (inPlace_ || !flushed) return Close() && flushed;
+    if (inPlace_) {
+      const bool flushed = ok_ && (!FlushesInPlace() || Flushed());
+      return Close() && flushed;
+    }
+    const bool flushes = flush_ == Flush::Always || TargetExists();
+    const bool written = ok_ && TakeAttributes() && (!flushes || Flushed());
+    if (!written) return Close() && written;
     SignalsHeld held;
     const bool named = !unnamed_ || LinkUnnamed();
     if (!Close() || !named || fileCalls.rename(tempName_.c_str(), target_.c_str()) != 0) return false;
     tempName_.clear();
     pendingTemp = nullptr;
-    SyncFolder(folder_);
+    if (flushes) SyncFolder(folder_);
     return true;
   }
 
@@ -285,6 +292,19 @@ class PosixOutputFile final : public OutputFile {
     return true;
   }
 
+  // Whether the rename replaces a file, whose old content a power cut must not take with it.
+  bool TargetExists() const {
+    struct stat info;
+    return lstat(target_.c_str(), &info) == 0;
+  }
+
+  // A device written in place is flushed, its old content being overwritten; standard output on a
+  // regular file only when asked, as the shell made the file and nothing of an old one is kept.
+  bool FlushesInPlace() const {
+    struct stat info;
+    return flush_ == Flush::Always || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
+  }
+
   // The data on the disk. A FIFO or a terminal written in place has nothing to flush.
   bool Flushed() { return fileCalls.fsync(fd_) == 0 || (inPlace_ && errno == EINVAL); }
 
@@ -298,6 +318,7 @@ class PosixOutputFile final : public OutputFile {
   std::string folder_;
   std::string tempName_;  // the temporary file's name while it has one
   std::optional<struct stat> existing_;
+  Flush flush_;
   int fd_ = -1;
   bool ok_ = true;
   bool inPlace_ = false;
@@ -357,8 +378,8 @@ std::unique_ptr<InputFile> InputOf(int fd) {
 // A duplicate of the descriptor is read, so that closing the input closes no standard stream.
 std::unique_ptr<InputFile> OpenStandardInput() { return InputOf(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)); }
 
-std::unique_ptr<OutputFile> OpenStandardOutput() {
-  auto file = std::make_unique<PosixOutputFile>(std::string());
+std::unique_ptr<OutputFile> OpenStandardOutput(Flush flush) {
+  auto file = std::make_unique<PosixOutputFile>(std::string(), flush);
   return file->AdoptInPlace(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)) ? std::move(file) : nullptr;
 }
 
@@ -366,24 +387,24 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
   return InputOf(open(name.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {
+std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name, Flush flush) {
   struct stat info;
   if (stat(name.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return nullptr;
     if (!S_ISREG(info.st_mode)) {
-      auto file = std::make_unique<PosixOutputFile>(name);
+      auto file = std::make_unique<PosixOutputFile>(name, flush);
       return file->OpenInPlace() ? std::move(file) : nullptr;
     }
     // The temporary file goes beside the real file, so that the rename replaces that file.
     char* real = realpath(name.c_str(), nullptr);
     if (!real) return nullptr;
-    auto file = std::make_unique<PosixOutputFile>(real);
+    auto file = std::make_unique<PosixOutputFile>(real, flush);
     std::free(real);
     return file->OpenTemporary(&info) ? std::move(file) : nullptr;
   }
   std::optional<std::string> target = FollowLinks(name);
   if (!target) return nullptr;
-  auto file = std::make_unique<PosixOutputFile>(std::move(*target));
+  auto file = std::make_unique<PosixOutputFile>(std::move(*target), flush);
   return file->OpenTemporary(nullptr) ? std::move(file) : nullptr;
 }
 

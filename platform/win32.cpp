@@ -13,8 +13,12 @@
 #include "DosCodePage.h"
 #include "Platform.h"
 #include "StreamInput.h"
+#include "Win32FileCalls.h"
 
 namespace td::platform {
+
+Win32FileCalls fileCalls = {::FlushFileBuffers, ::MoveFileExA};
+
 namespace {
 
 // Converts a text of the ANSI code page to the OEM code page, as the console shows it.
@@ -121,8 +125,8 @@ bool WriteAllTo(HANDLE file, std::span<const uint8_t> bytes) {
 
 class Win32OutputFile final : public OutputFile {
  public:
-  Win32OutputFile(HANDLE file, std::string tempName, std::string target)
-      : file_(file), tempName_(std::move(tempName)), target_(std::move(target)) {
+  Win32OutputFile(HANDLE file, std::string tempName, std::string target, Flush flush)
+      : file_(file), tempName_(std::move(tempName)), target_(std::move(target)), flush_(flush) {
     RecordTemp(tempName_);
   }
   ~Win32OutputFile() override {
@@ -131,17 +135,18 @@ class Win32OutputFile final : public OutputFile {
     tempPending = false;
   }
   bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAllTo(file_, bytes); }
-  // The data reaches the disk before the rename makes it the target, and the rename before the
-  // call returns, so that a power cut leaves the old file or the whole new one.
+  // Where the rename replaces a file (or with Flush::Always), the data reaches the disk before
+  // the rename makes it the target, and the rename before the call returns, so that a power cut
+  // leaves the old file or the whole new one. A new file is renamed without waiting for the disk.
   bool Commit() override {
     if (file_ == INVALID_HANDLE_VALUE) return false;
-    const bool flushed = ok_ && FlushFileBuffers(file_);
+    const bool flushes = flush_ == Flush::Always || GetFileAttributesA(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool flushed = ok_ && (!flushes || fileCalls.flushFileBuffers(file_));
     const bool closed = CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
     if (!flushed || !closed) return false;
-    if (!MoveFileExA(tempName_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return false;
-    }
+    const DWORD how = MOVEFILE_REPLACE_EXISTING | (flushes ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!fileCalls.moveFileEx(tempName_.c_str(), target_.c_str(), how)) return false;
     committed_ = true;
     tempPending = false;
     return true;
@@ -151,26 +156,33 @@ class Win32OutputFile final : public OutputFile {
   HANDLE file_;
   std::string tempName_;
   std::string target_;
+  Flush flush_;
   bool ok_ = true;
   bool committed_ = false;
 };
 
 // Standard output or a device (NUL, COM1), written in place: no temporary file, nothing to rename.
+// A device is flushed at the end, standard output only with Flush::Always.
 class Win32StreamOutput final : public OutputFile {
  public:
-  Win32StreamOutput(HANDLE stream, bool owned) : stream_(stream), owned_(owned) {}
+  Win32StreamOutput(HANDLE stream, bool owned, Flush flush)
+      : stream_(stream), owned_(owned), flushes_(owned || flush == Flush::Always) {}
   ~Win32StreamOutput() override {
     if (owned_) CloseHandle(stream_);
   }
   Win32StreamOutput(const Win32StreamOutput&) = delete;
   Win32StreamOutput& operator=(const Win32StreamOutput&) = delete;
   bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAllTo(stream_, bytes); }
-  // A file behind the redirection gets its data onto the disk; a pipe or a console has none to flush.
-  bool Commit() override { return ok_ && (GetFileType(stream_) != FILE_TYPE_DISK || FlushFileBuffers(stream_)); }
+  // A file behind the redirection or a disk gets its data onto the disk; a pipe or a console has
+  // none to flush.
+  bool Commit() override {
+    return ok_ && (!flushes_ || GetFileType(stream_) != FILE_TYPE_DISK || fileCalls.flushFileBuffers(stream_));
+  }
 
  private:
   HANDLE stream_;
   bool owned_;
+  bool flushes_;
   bool ok_ = true;
 };
 
@@ -304,10 +316,10 @@ std::unique_ptr<InputFile> OpenStandardInput() {
   return std::make_unique<Win32InputFile>(stream, false);
 }
 
-std::unique_ptr<OutputFile> OpenStandardOutput() {
+std::unique_ptr<OutputFile> OpenStandardOutput(Flush flush) {
   HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
   if (stream == INVALID_HANDLE_VALUE || stream == nullptr) return nullptr;
-  return std::make_unique<Win32StreamOutput>(stream, false);
+  return std::make_unique<Win32StreamOutput>(stream, false, flush);
 }
 
 std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
@@ -316,7 +328,7 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
   return std::make_unique<Win32InputFile>(file, true);
 }
 
-std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {
+std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name, Flush flush) {
   if (const DWORD attributes = GetFileAttributesA(name.c_str());
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return nullptr;
@@ -326,14 +338,14 @@ std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name) {
     HANDLE device = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 0, nullptr);
     if (device == INVALID_HANDLE_VALUE) return nullptr;
-    return std::make_unique<Win32StreamOutput>(device, true);
+    return std::make_unique<Win32StreamOutput>(device, true, flush);
   }
   const size_t slash = name.find_last_of(FolderSeparators());
   const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
   std::string tempName;
   HANDLE file = CreateTemporaryFile(folder, tempName);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<Win32OutputFile>(file, std::move(tempName), name);
+  return std::make_unique<Win32OutputFile>(file, std::move(tempName), name, flush);
 }
 
 std::string FormatShortDate(int year, int month, int day) {
