@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     const size_t sector = static_cast<size_t>((c * Large.heads + h) * Large.sectors + s - 1);
     return raw[sector * static_cast<size_t>(Large.sectorSize()) + static_cast<size_t>(i)];
   };
-  const std::vector<uint8_t> plain = td::test::ImageBuilder(2).tracks(Large, byteOf, td::test::Blocks::Packed).end().build();
+  const std::vector<uint8_t> plain =
+      td::test::ImageBuilder(2).tracks(Large, byteOf, td::test::Blocks::Packed).end().build();
   if (!WriteFile(folder / "large.img", raw) || !WriteFile(folder / "large-plain.td0", plain)) return 1;
   return WriteFile(folder / "large-adv.td0", td::test::MakePackedImage(plain)) ? 0 : 1;
 }

@@ -52,8 +52,9 @@ ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<u
   return LoadImageBytes(std::move(fileBytes), info, raw, flags, load);
 }
 
-ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName) {
-  auto file = IsStandardStream(fileName) ? platform::OpenStandardOutput() : platform::CreateOutputFile(fileName);
+ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName, platform::Flush flush) {
+  auto file =
+      IsStandardStream(fileName) ? platform::OpenStandardOutput(flush) : platform::CreateOutputFile(fileName, flush);
   if (!file) return ImageFileError;
   if (!file->Write(data) || !file->Commit()) return ImageFileError;
   return ImageOk;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform.h"
 #include "TeleDisk10.h"
 
 namespace td {
@@ -34,7 +35,9 @@ ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<u
                      const LoadOptions& options = {});
 
 // Writes `data` to `fileName` through a temporary file renamed over the target when complete,
-// so a failure never leaves a partial or damaged file behind (ImageFileError).
-ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName);
+// so a failure never leaves a partial or damaged file behind (ImageFileError). `flush` says when
+// the save waits for the disk: where it replaces a file, or always (--sync).
+ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName,
+                    platform::Flush flush = platform::Flush::WhenReplacing);
 
 }  // namespace td

@@ -67,6 +67,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       options.json = true;
     } else if (argument == "--force") {
       options.force = true;
+    } else if (argument == "--sync") {
+      options.sync = true;
     } else if (IsLayoutOption(name)) {
       const bool good =
           name.size() < text.size() && TakeLayoutValue(name, text.substr(name.size() + 1), options.layout);

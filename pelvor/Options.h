@@ -12,6 +12,7 @@ struct Options {
   bool info = false;   // --info: list the image instead of converting it
   bool json = false;   // --json: one JSON object on standard output instead of the report
   bool force = false;  // --force: replace an existing output without asking
+  bool sync = false;   // --sync: wait until the output is on the disk, a new file too
   // --head=N, --cylinders=FIRST-LAST, --sectors=N, --first-sector=N, --size=BYTES
   LayoutChoice layout;
   // The first option whose value is not one it takes, as given; empty when all are good.

@@ -12,9 +12,10 @@ namespace td::pelvor::text {
 inline constexpr std::string_view Usage = "Формат запуска: pelvor <входной_файл> [выходной файл]";
 
 // --help: after the usage line, one line for each option and for "-".
-inline constexpr std::array<std::string_view, 12> HelpLines{
+inline constexpr std::array<std::string_view, 13> HelpLines{
     "  -                       стандартный ввод (вместо входного файла) или вывод (вместо выходного)",
     "  --force                 заменить существующий выходной файл без вопроса",
+    "  --sync                  дождаться записи выходного файла на диск",
     "  --info                  показать содержимое образа, ничего не записывая",
     "  --json                  вывести отчет одним объектом JSON",
     "  --head=N                взять только сторону N (0-127)",

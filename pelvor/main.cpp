@@ -71,6 +71,11 @@ bool TakesNothing(const pelvor::Options& options, const ImageInfo& info) {
   return options.layout.Any() && info.imageSize == 0;
 }
 
+// --sync flushes every save; without it only a save that replaces a file waits for the disk.
+platform::Flush FlushOf(const pelvor::Options& options) {
+  return options.sync ? platform::Flush::Always : platform::Flush::WhenReplacing;
+}
+
 // Where a run writes: the output name given, or the input name with the extension ".dsk".
 std::string OutputNameOf(const pelvor::Options& options) {
   const std::string& inputName = options.names[0];
@@ -104,7 +109,7 @@ int JsonMain(const pelvor::Options& options) {
     } else if (!options.force && ReplacesFile(output.name)) {
       output.exists = true;
       status = ExitDone;
-    } else if (SaveFile(raw, output.name) != ImageOk) {
+    } else if (SaveFile(raw, output.name, FlushOf(options)) != ImageOk) {
       run.failure = "write-failed";
     } else {
       output.written = true;
@@ -171,7 +176,7 @@ int ConvertMain(const pelvor::Options& options) {
   }
   int status = ExitDone;
   if (consent == Consent::Given) {
-    if (SaveFile(raw, outputName) != ImageOk) {
+    if (SaveFile(raw, outputName, FlushOf(options)) != ImageOk) {
       WriteOemLine(pelvor::text::SaveFailed);
       status = ExitFailed;
     } else if (pelvor::WriteLossWarnings(info)) {

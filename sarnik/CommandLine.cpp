@@ -148,8 +148,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     // The platform never hands over an empty argument; one given anyway counts as absent.
     if (argument.empty()) continue;
-    if (argument == "--force") {
-      state.Force = true;
+    if (argument == "--force" || argument == "--sync") {
+      (argument == "--force" ? state.Force : state.Sync) = true;
       continue;
     }
     // "-" alone names a standard stream, as a file name does a file.

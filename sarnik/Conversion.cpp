@@ -118,7 +118,9 @@ int RunConversion(const ConversionState& state) {
   auto image = WritePlainImage(layout, raw);
   std::vector<uint8_t>().swap(raw);  // the raw image is done with: the packing needs only the plain one
   if (image && state.Advanced) image = PackPlainImage(*image);
-  if (!image || SaveFile(*image, state.OutputFileName) != ImageOk) return ShowUsageOrError({text::WriteFailed, {}});
+  if (!image || SaveFile(*image, state.OutputFileName,
+                         state.Sync ? platform::Flush::Always : platform::Flush::WhenReplacing) != ImageOk)
+    return ShowUsageOrError({text::WriteFailed, {}});
   return 0;
 }
 

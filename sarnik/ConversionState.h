@@ -23,6 +23,7 @@ struct ConversionState {
   // The comment's text in code page 866, a zero byte ending each line; none: no comment block.
   std::optional<std::vector<uint8_t>> Comment;
   bool Force = false;  // replace an existing output file without asking
+  bool Sync = false;   // wait until the output is on the disk, a new file too
 };
 
 }  // namespace td::sarnik

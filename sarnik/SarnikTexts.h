@@ -18,8 +18,8 @@ namespace td::sarnik::text {
 // Both are kept as the users have always seen them.
 inline constexpr std::string_view ProgramName = "sarnik";
 inline constexpr std::string_view UsageCommand =
-    " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] [-a=X] [-comment=TEXT] [--force] input_file [output_file]";
-inline constexpr std::array<std::string_view, 22> UsageOptions{
+    " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] [-a=X] [-comment=TEXT] [--force] [--sync] input_file [output_file]";
+inline constexpr std::array<std::string_view, 23> UsageOptions{
     "",
     "Обязательные параметры:",
     " -t[ype]=X             Тип дисковода",
@@ -42,6 +42,7 @@ inline constexpr std::array<std::string_view, 22> UsageOptions{
     " -a[dvanced]=X         Расширенное сжатие (0=нет, 1=да)",
     " -comment=TEXT         Комментарий; символ | начинает новую строку",
     " --force               Заменить существующий выходной файл без вопроса",
+    " --sync                Дождаться записи выходного файла на диск",
 };
 
 // --help: the usage text, then a line for each of what it leaves out.

@@ -84,11 +84,11 @@ TEST(PelvorAndSarnik, HelpAndVersionAloneAnswerAtOnce) {
 TEST(PelvorAndSarnik, HelpHasALineForEveryOption) {
   const std::pair<std::string, std::vector<std::string>> programs[] = {
       {"pelvor",
-       {"-", "--force", "--info", "--json", "--head=", "--cylinders=", "--sectors=", "--first-sector=", "--size=", "--",
-        "--help", "--version"}},
+       {"-", "--force", "--sync", "--info", "--json",
+        "--head=", "--cylinders=", "--sectors=", "--first-sector=", "--size=", "--", "--help", "--version"}},
       {"sarnik",
        {"-", "-t[ype]=", "-h[eads]=", "-с[cylinders]=", "-n[sec]=", "-s[ize]=", "-d[ensity]=", "-a[dvanced]=",
-        "-comment=", "--force", "--help", "--version"}},
+        "-comment=", "--force", "--sync", "--help", "--version"}},
   };
   for (const auto& [program, options] : programs) {
     TempDir dir;
@@ -101,6 +101,43 @@ TEST(PelvorAndSarnik, HelpHasALineForEveryOption) {
       shown += option;
       if (option.back() != '=') shown += ' ';
       EXPECT_NE(help.find(Expected(shown)), std::string::npos);
+    }
+  }
+}
+
+// --sync is an option of both programs, anywhere among the names; it changes only when a save
+// waits for the disk, not what is written or shown, into a new file or over an old one.
+TEST(PelvorAndSarnik, SyncSavesAsWithoutIt) {
+  const Geometry disk{1, 1, 2, 0};
+  const std::pair<std::string, std::vector<std::string>> programs[] = {
+      {"pelvor", {"disk.td0", "out"}},
+      {"sarnik", {"-t=1", "-h=1", "-c=1", "-n=2", "-s=128", "disk.img", "out"}},
+  };
+  for (const auto& [program, arguments] : programs) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(program + (existing ? ", over a file" : ", a new file"));
+      std::vector<ProgramResult> results;
+      std::vector<Bytes> outputs;
+      for (const bool sync : {false, true}) {
+        TempDir dir;
+        WriteFile(dir / "disk.td0", MakePlainImage(disk));
+        WriteFile(dir / "disk.img", MakeRawImage(disk));
+        if (existing) WriteFile(dir / "out", "old");
+        std::vector<std::string> args = arguments;
+        args.insert(args.begin() + 1, "--force");
+        if (sync) args.insert(args.begin() + 1, "--sync");
+        results.push_back(RunProgram(program, {.arguments = args, .workDir = dir.path()}));
+        outputs.push_back(ReadFile(dir / "out"));
+        EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.img", "disk.td0", "out"}));
+      }
+      EXPECT_EQ(results[1].status, 0);
+      EXPECT_EQ(results[1].status, results[0].status);
+      EXPECT_EQ(results[1].out, results[0].out);
+      EXPECT_EQ(results[1].err, results[0].err);
+      EXPECT_EQ(outputs[1], outputs[0]);
+      if (program == "pelvor") {
+        EXPECT_EQ(outputs[1], MakeRawImage(disk));
+      }
     }
   }
 }

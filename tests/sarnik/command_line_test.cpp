@@ -126,12 +126,17 @@ TEST(ParseCommandLine, StoresTheCommentAsItsLines) {
   EXPECT_FALSE(Parsed({"in"}).Comment.has_value());
 }
 
-// --force anywhere among the arguments, and only so written.
-TEST(ParseCommandLine, TakesForceAnywhere) {
+// --force and --sync anywhere among the arguments, and only so written.
+TEST(ParseCommandLine, TakesForceAndSyncAnywhere) {
   EXPECT_FALSE(Parsed({"in", "out"}).Force);
+  EXPECT_FALSE(Parsed({"in", "out"}).Sync);
   EXPECT_TRUE(Parsed({"--force", "in", "out"}).Force);
-  const ConversionState state = Parsed({"in", "-h=1", "--force", "out"});
+  EXPECT_FALSE(Parsed({"--force", "in", "out"}).Sync);
+  EXPECT_TRUE(Parsed({"--sync", "in", "out"}).Sync);
+  EXPECT_FALSE(Parsed({"--sync", "in", "out"}).Force);
+  const ConversionState state = Parsed({"in", "-h=1", "--force", "out", "--sync"});
   EXPECT_TRUE(state.Force);
+  EXPECT_TRUE(state.Sync);
   EXPECT_EQ(state.OutputFileName, "out");
 }
 
@@ -188,6 +193,7 @@ TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
       {{"--t=1", "in"}, badOption, "--t=1"},
       {{"--FORCE", "in"}, badOption, "--FORCE"},
       {{"--force=1", "in"}, badOption, "--force=1"},
+      {{"--SYNC", "in"}, badOption, "--SYNC"},
       {{"-t =2", "in"}, badOption, "-t =2"},                  // the name is not trimmed
       {{"-сylinders=80", "in"}, badOption, "-сylinders=80"},  // the Cyrillic es names only the short form
       {{"-s=0512", "in"}, badSize, ""},
