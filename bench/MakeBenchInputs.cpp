@@ -1,17 +1,25 @@
 // Writes the generated 1.44M disk of the benchmarks into FOLDER, for timing whole processes
 // without the corpus: fd144.img (raw), fd144-plain.td0, fd144-adv.td0 (LZHUF), fd144-lzw.td0.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "BenchInputs.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  // An argument that looks like an option (--help, -h) is refused rather than taken as a folder
+  // name; a folder whose name starts with "-" is given as ./-name.
+  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argc > 0 ? argv[0] : "td_bench_inputs_writer");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+    return 1;
+  }
   const td::bench::GeneratedDisk& disk = td::bench::Generated144();
   const std::pair<const char*, const std::vector<uint8_t>*> files[] = {{"fd144.img", &disk.raw},
                                                                        {"fd144-plain.td0", &disk.plain},
