@@ -20,8 +20,8 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
   file->KeepStreamUpTo(largest);
   const int64_t size = file->Size();
   if (size < 0) return ImageFileError;
-  // An empty file asks for no bytes and so obtains no buffer.
-  if (size == 0) return ImageNoMemory;
+  // An empty file is no image and no raw disk, whatever is asked of it.
+  if (size == 0) return ImageEmpty;
   if (ImageError refused = checkSize(size); refused != ImageOk) return refused;
   // A 32-bit process cannot even ask for a buffer beyond its address space.
   if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max()) return ImageNoMemory;

@@ -22,7 +22,7 @@ using SizeCheck = std::function<ImageError(int64_t size)>;
 // then reads it with one read into a buffer of that size. A read that delivers fewer bytes keeps
 // what it delivered. An input that cannot seek (a pipe) is read to its end to be measured, but
 // only its first `largest` bytes are kept: the check must refuse a longer one. Errors, in this
-// order: ImageFileError (cannot open or measure), ImageNoMemory (empty), what `checkSize`
+// order: ImageFileError (cannot open or measure), ImageEmpty (empty), what `checkSize`
 // returns, ImageNoMemory (no memory for it), ImageFileError (nothing read). On error `buffer` is
 // left empty.
 ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,

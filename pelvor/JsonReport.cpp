@@ -24,6 +24,7 @@ std::string_view ErrorKey(ImageError error) {
     case ImageBadRunLength: return "bad-run-length";
     case ImageFileError: return "read-failed";
     case ImageNoMemory: return "no-memory";
+    case ImageEmpty: return "empty";
     case ImageOk: break;
   }
   return {};

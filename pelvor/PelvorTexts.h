@@ -50,6 +50,7 @@ inline constexpr std::string_view ReplaceQuestion = "Выходной файл �
 // The messages of a failed load, one per kind of failure.
 inline constexpr std::string_view ReadFailed = "Ошибка: Не удалось прочитать входной файл!";
 inline constexpr std::string_view NoMemory = "Ошибка: Не удалось выделить буфер в памяти!";
+inline constexpr std::string_view EmptyInput = "Ошибка: Входной файл пуст!";
 inline constexpr std::string_view NotRecognised = "Ошибка: Формат не распознан или файл поврежден!";
 inline constexpr std::string_view NotSupported = "Ошибка: Данный формат не поддерживается!";
 inline constexpr std::string_view BadCrc = "Ошибка CRC: Входной файл поврежден!";

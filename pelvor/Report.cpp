@@ -44,6 +44,7 @@ std::string_view LoadErrorMessage(ImageError error) {
     case ImageBadRunLength: return text::BadSectorData;
     case ImageFileError: return text::ReadFailed;
     case ImageNoMemory: return text::NoMemory;
+    case ImageEmpty: return text::EmptyInput;
     case ImageOk: break;
   }
   return {};

@@ -109,6 +109,7 @@ int RunConversion(const ConversionState& state) {
     case ImageOk: break;
     case ImageBadSignature: return ReportSizeMismatch(measured, requiredSize);
     case ImageNoMemory: return ShowUsageOrError({text::NoMemory, {}});
+    case ImageEmpty: return ShowUsageOrError({text::EmptyInput, {}});
     default: return ShowUsageOrError({text::OpenFailed, {}});
   }
   // A file that delivers fewer bytes than it measured is not converted half-read.

@@ -89,6 +89,7 @@ inline constexpr std::string_view NeedsForce =
     "Выходной файл уже существует, а образ читается со стандартного ввода: заменить его можно только с --force.";
 inline constexpr std::string_view OpenFailed = "Не удалось открыть файл.";
 inline constexpr std::string_view NoMemory = "Ошибка выделения памяти.";
+inline constexpr std::string_view EmptyInput = "Ошибка: Входной файл пуст!";
 inline constexpr std::string_view WriteFailed = "Не удалось записать выходной файл.";
 // The size message, in three pieces around the file's size and the required one; no line end.
 inline constexpr std::string_view SizeMismatchStart = "ОШИБКА: Размер образа (";

@@ -21,6 +21,7 @@ enum class ImageError : int {
   ImageBadRunLength = 6,
   ImageFileError = 7,
   ImageNoMemory = 8,
+  ImageEmpty = 9,  // the input holds no byte at all
 };
 using enum ImageError;
 

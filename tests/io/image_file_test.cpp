@@ -30,7 +30,7 @@ TEST_F(ImageFileTest, LoadErrorsBeforeTheScan) {
   } cases[] = {
       {"missing", (dir_ / "missing").string(), ImageFileError},
       {"a folder", dir_.path().string(), ImageFileError},
-      {"empty", Put("empty", {}), ImageNoMemory},
+      {"empty", Put("empty", {}), ImageEmpty},
       {"other signature", Put("other", {'X', 'Y', 0, 0}), ImageBadSignature},
       {"one byte", Put("one", {'T'}), ImageBadSignature},
       {"td shorter than its header", Put("shorttd", {'t', 'd', 0, 0}), ImageBadSignature},
@@ -57,7 +57,7 @@ TEST_F(ImageFileTest, ReadWholeFileAsksTheSizeCheckBeforeReading) {
   } cases[] = {
       {"accepted", bytes, ImageOk, ImageOk, 5},
       {"refused", bytes, ImageBadCrc, ImageBadCrc, 5},
-      {"empty", Bytes{}, ImageOk, ImageNoMemory, std::nullopt},
+      {"empty", Bytes{}, ImageOk, ImageEmpty, std::nullopt},
       {"missing", std::nullopt, ImageOk, ImageFileError, std::nullopt},
   };
   for (const auto& c : cases) {

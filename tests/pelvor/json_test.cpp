@@ -101,6 +101,7 @@ TEST(PelvorJson, AFailedRunNamesItsError) {
   TempDir dir;
   WriteFile(dir / "disk.td0", MakePlainImage({1, 1, 2, 0}));
   WriteFile(dir / "text.td0", "not an image");
+  WriteFile(dir / "empty.td0", "");
   const struct {
     const char* name;
     std::vector<std::string> arguments;
@@ -108,6 +109,7 @@ TEST(PelvorJson, AFailedRunNamesItsError) {
     bool loaded;
   } cases[] = {
       {"missing", {"--json", "missing.td0"}, "read-failed", false},
+      {"empty", {"--json", "empty.td0"}, "empty", false},
       {"not an image", {"--json", "--info", "text.td0"}, "bad-signature", false},
       {"the same file", {"--json", "disk.td0", "disk.td0"}, "same-file", true},
       {"no such folder", {"--json", "disk.td0", "nowhere/disk.dsk"}, "write-failed", true},
@@ -120,7 +122,7 @@ TEST(PelvorJson, AFailedRunNamesItsError) {
     EXPECT_EQ(json["geometry"].is_null(), !c.loaded);
     EXPECT_EQ(json["tracks"].is_null(), !c.loaded);
   }
-  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "text.td0"}));
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "empty.td0", "text.td0"}));
 }
 
 // An image on standard input names no output: none is made up ("-.dsk").

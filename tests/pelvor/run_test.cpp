@@ -164,7 +164,7 @@ struct LoadErrorCase {
 TEST(PelvorRun, EachLoadErrorHasItsMessageAndStatusOne) {
   const LoadErrorCase cases[] = {
       {"missing file", std::nullopt, pelvor::text::ReadFailed},
-      {"empty file", Bytes{}, pelvor::text::NoMemory},
+      {"empty file", Bytes{}, pelvor::text::EmptyInput},
       {"not an image", Bytes{'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF}, pelvor::text::NotRecognised},
       {"shorter than its header", Bytes{'T', 'D', 0, 0}, pelvor::text::NotRecognised},
       {"image header CRC", WithHeaderCrcFlipped(OneSectorImage()), pelvor::text::BadCrc},

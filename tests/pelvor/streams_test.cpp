@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Fifos.h"
 #include "ImageBuilder.h"
 #include "PelvorRun.h"
@@ -100,6 +102,22 @@ TEST(PelvorStreams, AnInputThatIsNoRegularFileNeedsAnOutputName) {
       EXPECT_EQ(result.status, 1);
       EXPECT_TRUE(ListDir(dir.path()).empty());
     }
+  }
+}
+
+// An empty standard input is no image: the run says so, with --json too, and writes nothing.
+TEST(PelvorStreams, AnEmptyStandardInputIsRefused) {
+  for (const Feed& feed : Feeds) {
+    SCOPED_TRACE(feed.name);
+    TempDir dir;
+    ProgramResult result = RunWithInput(dir, {"-", "out.dsk"}, {}, feed.pipe);
+    EXPECT_EQ(result.out, Expected(InputLine("-") + Line(pelvor::text::EmptyInput)));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    result = RunWithInput(dir, {"--json", "-", "out.dsk"}, {}, feed.pipe);
+    EXPECT_EQ(nlohmann::json::parse(result.out)["error"], "empty");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(ListDir(dir.path()).empty());
   }
 }
 

@@ -134,7 +134,8 @@ TEST(SarnikProgram, InputFailuresFollowTheReport) {
   };
   const std::vector<FailureCase> cases = {
       {"missing input", std::nullopt, "1", MessageLine(sarnik::text::OpenFailed)},
-      {"empty input", 0, "1", MessageLine(sarnik::text::NoMemory)},
+      {"empty input", 0, "1", MessageLine(sarnik::text::EmptyInput)},
+      {"empty input, no cylinders", 0, "0", MessageLine(sarnik::text::EmptyInput)},
       {"one byte short", 1151, "1", SizeMismatch("1151", "1152")},
       {"one byte long", 1153, "1", SizeMismatch("1153", "1152")},
       {"negative cylinders", 1152, "-5", SizeMismatch("1152", "-5760")},

@@ -18,11 +18,12 @@ struct Feed {
 };
 const Feed Feeds[] = {{"a file", false}, {"a pipe", true}};
 
-ProgramResult RunWithInput(const TempDir& folder, std::vector<std::string> names, bool pipe) {
+ProgramResult RunWithInput(const TempDir& folder, std::vector<std::string> names, bool pipe,
+                           const std::vector<uint8_t>& input = Raw) {
   std::vector<std::string> arguments = Geometry;
   arguments.insert(arguments.end(), names.begin(), names.end());
   return RunProgram("sarnik", {.arguments = std::move(arguments),
-                               .input = std::string(Raw.begin(), Raw.end()),
+                               .input = std::string(input.begin(), input.end()),
                                .workDir = folder.path(),
                                .inputPipe = pipe});
 }
@@ -100,6 +101,19 @@ TEST(SarnikStreams, AnInputThatIsNoRegularFileNeedsAnOutputName) {
       EXPECT_EQ(result.status, 1);
       EXPECT_TRUE(ListDir(folder.path()).empty());
     }
+  }
+}
+
+// An empty standard input is no raw disk: the message follows the report, and nothing is written.
+TEST(SarnikStreams, AnEmptyStandardInputIsRefused) {
+  for (const Feed& feed : Feeds) {
+    SCOPED_TRACE(feed.name);
+    TempDir folder;
+    const ProgramResult result = RunWithInput(folder, {"-", "out.td0"}, feed.pipe, {});
+    EXPECT_EQ(result.out, ReportOf("-", "out.td0") + Expected(MessageLine(sarnik::text::EmptyInput)));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(ListDir(folder.path()).empty());
   }
 }
 
