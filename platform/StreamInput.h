@@ -1,5 +1,5 @@
 // An input that cannot seek (a pipe, a console), read to its end in one go so that its length is
-// known before the caller asks for its bytes. The Windows implementation of InputFile uses it.
+// known before the caller asks for its bytes. The POSIX and Windows input files use it.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,10 @@
 #include <vector>
 
 namespace td::platform {
+
+// Pipes (and other inputs that cannot seek) are kept whole up to this many bytes unless a caller
+// asks for fewer; a 32-bit process could not hold more.
+inline constexpr uint64_t MaxStreamBytes = uint64_t{INT32_MAX} + 1;
 
 class StreamInput {
  public:

@@ -16,6 +16,7 @@
 
 #include "Platform.h"
 #include "PosixFileCalls.h"
+#include "StreamInput.h"
 
 namespace td::platform {
 
@@ -31,17 +32,14 @@ PosixFileCalls fileCalls = {
 
 namespace {
 
-// Stream inputs (pipes) are kept whole up to this many bytes unless a caller asks for fewer.
-constexpr uint64_t MaxStreamBytes = uint64_t{INT32_MAX} + 1;
-
 class PosixInputFile final : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  explicit PosixInputFile(int fd) : fd_(fd) { stream_.KeepUpTo(MaxStreamBytes); }
   ~PosixInputFile() override { close(fd_); }
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
 
-  void KeepStreamUpTo(uint64_t bytes) override { keepAtMost_ = std::min(bytes, MaxStreamBytes); }
+  void KeepStreamUpTo(uint64_t bytes) override { stream_.KeepUpTo(std::min(bytes, MaxStreamBytes)); }
 
   int64_t Size() override {
     off_t end = lseek(fd_, 0, SEEK_END);
@@ -49,30 +47,10 @@ class PosixInputFile final : public InputFile {
     if (errno != ESPIPE) return -1;
     // A pipe cannot tell its length: it is read to its end now and handed out from memory.
     streamed_ = true;
-    stream_.clear();
-    for (;;) {
-      const size_t done = stream_.size();
-      stream_.resize(done + static_cast<size_t>(std::min<uint64_t>(65536, keepAtMost_ + 1 - done)));
-      const size_t got = ReadFd({stream_.data() + done, stream_.size() - done});
-      stream_.resize(done + got);
-      if (got == 0) return static_cast<int64_t>(stream_.size());
-      if (stream_.size() > keepAtMost_) break;
-    }
-    // More than any caller takes: the rest is only counted, so that the true length is known.
-    const auto kept = static_cast<int64_t>(stream_.size());
-    std::vector<uint8_t>().swap(stream_);
-    std::vector<uint8_t> scratch(65536);
-    int64_t counted = 0;
-    while (const size_t got = ReadFd(scratch)) counted += static_cast<int64_t>(got);
-    return kept + counted;
+    return stream_.ReadToEnd([this](std::span<uint8_t> buffer) { return ReadFd(buffer); });
   }
 
-  size_t Read(std::span<uint8_t> buffer) override {
-    if (!streamed_) return ReadFd(buffer);
-    const size_t count = std::min(buffer.size(), stream_.size());
-    std::copy_n(stream_.begin(), count, buffer.begin());
-    return count;
-  }
+  size_t Read(std::span<uint8_t> buffer) override { return streamed_ ? stream_.CopyTo(buffer) : ReadFd(buffer); }
 
  private:
   size_t ReadFd(std::span<uint8_t> buffer) {
@@ -87,9 +65,8 @@ class PosixInputFile final : public InputFile {
   }
 
   int fd_;
-  uint64_t keepAtMost_ = MaxStreamBytes;
   bool streamed_ = false;
-  std::vector<uint8_t> stream_;
+  StreamInput stream_;
 };
 
 // The temporary file of the save in progress; a signal that ends the run removes it first.

@@ -46,10 +46,6 @@ std::string BufferedText(Function fill) {
   return text;
 }
 
-// Pipes (and other inputs that cannot seek) are kept whole up to this many bytes unless a caller
-// asks for fewer; a 32-bit process could not hold more.
-constexpr uint64_t MaxStreamBytes = uint64_t{INT32_MAX} + 1;
-
 class Win32InputFile final : public InputFile {
  public:
   Win32InputFile(HANDLE file, bool owned) : file_(file), owned_(owned) { stream_.KeepUpTo(MaxStreamBytes); }

@@ -52,5 +52,26 @@ TEST(StreamInput, KeepsUpToTheBoundAndCountsTheRest) {
   }
 }
 
+// A stream longer than 2 GiB, past what any caller keeps, is measured to its last byte: the count
+// does not wrap at 31 or 32 bits. The bytes past the bound are only counted, so the reads here
+// hand out lengths without filling them.
+TEST(StreamInput, CountsAStreamPastTwoGibibytes) {
+  for (const uint64_t length : {(uint64_t{2} << 30) + 1, (uint64_t{4} << 30) + 3}) {
+    SCOPED_TRACE(length);
+    uint64_t at = 0;
+    const auto read = [&](std::span<uint8_t> buffer) {
+      const auto count = static_cast<size_t>(std::min<uint64_t>(buffer.size(), length - at));
+      at += count;
+      return count;
+    };
+    StreamInput stream;
+    stream.KeepUpTo(1152);
+    EXPECT_EQ(stream.ReadToEnd(read), static_cast<int64_t>(length));
+    EXPECT_EQ(at, length);
+    std::vector<uint8_t> out(2000);
+    EXPECT_EQ(stream.CopyTo(out), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace td::platform

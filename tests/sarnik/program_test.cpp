@@ -195,16 +195,16 @@ TEST(SarnikProgram, AWrongSizeIsFoundWithoutReadingTheFile) {
 }
 
 #ifndef _WIN32
-// A pipe is measured by reading it to its end; the size shown is all it held, also past what a
-// program could keep in memory, and is known without keeping it.
-TEST(SarnikProgram, APipeOfMoreThanTwoGibibytesShowsItsTrueSize) {
+// A pipe is measured by reading it to its end; the size shown is all it held, far past what the
+// program keeps of it (the count past 2 GiB is the stream input's own test).
+TEST(SarnikProgram, APipeLongerThanTheGeometryShowsItsTrueSize) {
   if (WindowsTarget) GTEST_SKIP() << "POSIX pipes";
   TempDir folder;
   ASSERT_EQ(mkfifo((folder / "in").c_str(), 0600), 0);
-  FifoWriter writer(folder / "in", (uint64_t{2} << 30) + 1, 0);
+  FifoWriter writer(folder / "in", (uint64_t{16} << 20) + 1, 0);
   const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=9", "in", "out.td0"});
   EXPECT_EQ(result.out, Expected(Report({"1", "1", "9", "128", "250", DefaultDrive, "in", "out.td0"}) +
-                                 SizeMismatch("2147483649", "1152")));
+                                 SizeMismatch("16777217", "1152")));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"in"});
 }

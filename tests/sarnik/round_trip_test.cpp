@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <random>
 
 #include "Corpus.h"
 #include "ImageBuilder.h"
 #include "ImageSteps.h"
+#include "RandomGeometry.h"
 #include "SarnikRun.h"
 
 namespace td::test {
@@ -61,29 +60,13 @@ TEST(SarnikRoundTrip, PelvorGivesBackTheRawImage) {
   }
 }
 
-// A random geometry that sarnik accepts: up to 255 heads, 255 cylinders and 100 sectors of any
-// size, the raw image at most 1 MiB. The counts are drawn in a random order, each often at the
-// largest value that its limit and what is left of the size allow.
-Geometry RandomAcceptedGeometry(std::mt19937& random) {
-  auto uniform = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  const auto sizeCode = static_cast<uint8_t>(uniform(0, 5));
-  int sectorsLeft = (1 << 20) / (128 << sizeCode);
-  std::array<int, 3> counts{128, 255, 100};  // heads, cylinders, sectors
-  std::array<size_t, 3> order{0, 1, 2};
-  std::shuffle(order.begin(), order.end(), random);
-  for (size_t i : order) {
-    const int most = std::min(counts[i], sectorsLeft);
-    counts[i] = uniform(0, 2) == 0 ? most : uniform(1, most);
-    sectorsLeft /= counts[i];
-  }
-  return {counts[0], counts[1], counts[2], sizeCode};
-}
-
+// The core reads every accepted geometry back without a process (its round-trip test, from the
+// same seed); here the programs meet on the first few of them.
 TEST(SarnikRoundTrip, EveryAcceptedGeometryReadsBack) {
-  std::mt19937 random(20261222);
+  std::mt19937 random(AcceptedGeometrySeed);
   const std::vector<DiskContent> contents = DiskContents();
   TempDir folder;
-  for (size_t run = 0; run < 24; ++run) {
+  for (size_t run = 0; run < 3; ++run) {
     const Geometry g = RandomAcceptedGeometry(random);
     ExpectPelvorGivesBack(folder, g, contents[run % contents.size()]);
   }
