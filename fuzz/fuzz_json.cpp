@@ -2,8 +2,9 @@
 // pelvor's JSON form is valid JSON and its counts agree with the sectors it lists: each listed
 // sector has one reason or none, each count is the number of sectors listed with its reason or
 // flag (the placed ones by their distinct slots), and a sector has an offset exactly when its data
-// is in the raw image, inside it. An input that starts with "LAYOUT" draws the layout from its next
-// 7 bytes; the image follows. Inputs whose geometry asks for more than 64 MB are skipped.
+// is in the raw image, inside it; after a salvage, the missing sectors are not records read and
+// their slots hold zeros. An input that starts with "LAYOUT" draws the layout and the salvage from
+// its next 7 bytes; the image follows. Inputs whose geometry asks for more than 64 MB are skipped.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -38,15 +39,29 @@ td::LayoutChoice DrawLayout(const uint8_t* b) {
   return layout;
 }
 
-// The counts of the listed sectors, figured from the listing alone.
-Json CountsOf(const Json& tracks, uint64_t imageSize, uint64_t sectorSize) {
-  uint32_t sectors = 0, placed = 0, lost = 0, otherSize = 0, crcError = 0, deleted = 0, noData = 0, madeUp = 0;
+// The counts of the listed sectors, figured from the listing alone; each missing sector's slot
+// holds zeros in `raw`.
+Json CountsOf(const Json& tracks, const std::vector<uint8_t>& raw, uint64_t sectorSize) {
+  const uint64_t imageSize = raw.size();
+  uint32_t readTracks = 0, sectors = 0, placed = 0, lost = 0, otherSize = 0, crcError = 0, deleted = 0, noData = 0,
+           madeUp = 0, missing = 0;
   std::set<uint64_t> filled;
   for (const Json& track : tracks) {
+    if (track["read"].get<bool>()) ++readTracks;
     for (const Json& sector : track["sectors"]) {
-      ++sectors;
       const Json& offset = sector["offset"];
       const Json& reason = sector["reason"];
+      if (reason == "missing") {
+        ++missing;
+        if (offset.is_null()) continue;
+        const auto at = offset.get<uint64_t>();
+        Check(at + sectorSize <= imageSize);
+        Check(std::all_of(raw.begin() + static_cast<std::ptrdiff_t>(at),
+                          raw.begin() + static_cast<std::ptrdiff_t>(at + sectorSize),
+                          [](uint8_t b) { return b == 0; }));
+        continue;
+      }
+      ++sectors;
       const auto flags = sector["flags"].get<unsigned>();
       // A slot counts once: a later copy with the same data lands at the first one's offset.
       if (!offset.is_null()) {
@@ -77,26 +92,31 @@ Json CountsOf(const Json& tracks, uint64_t imageSize, uint64_t sectorSize) {
       }
     }
   }
-  return {{"tracks", tracks.size()}, {"sectors", sectors},   {"placed", placed},   {"lost", lost},
-          {"otherSize", otherSize},  {"crcError", crcError}, {"deleted", deleted}, {"noData", noData},
-          {"madeUp", madeUp}};
+  return {{"tracks", readTracks},   {"sectors", sectors},   {"placed", placed},   {"lost", lost},
+          {"otherSize", otherSize}, {"crcError", crcError}, {"deleted", deleted}, {"noData", noData},
+          {"madeUp", madeUp},       {"missing", missing}};
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   td::LoadOptions options;
+  unsigned flags = td::LoadCheckCrc;
   const std::string_view start(reinterpret_cast<const char*>(data), std::min(size, LayoutMark.size()));
   if (start == LayoutMark && size >= LayoutMark.size() + LayoutBytes) {
     options.layout = DrawLayout(data + LayoutMark.size());
+    if (data[LayoutMark.size()] & 32) flags |= td::LoadSalvage;
     data += LayoutMark.size() + LayoutBytes;
     size -= LayoutMark.size() + LayoutBytes;
   }
   const std::vector<uint8_t> file(data, data + size);
   std::vector<uint8_t> plain = file;
   td::ImageInfo info;
-  if (td::CheckImageBytes(plain) == td::ImageOk && td::ScanGeometry(plain, info, 0, options.layout) == td::ImageOk &&
-      info.imageSize > MaxLoadedSize) {
+  // A salvage takes the geometry of what a checked walk reads; otherwise the unchecked geometry is
+  // at least as large as the checked one.
+  const unsigned sizeFlags = flags & td::LoadSalvage ? flags : 0;
+  if (td::CheckImageBytes(plain) == td::ImageOk &&
+      td::ScanGeometry(plain, info, sizeFlags, options.layout) == td::ImageOk && info.imageSize > MaxLoadedSize) {
     return 0;
   }
   td::ImageListing listing;
@@ -104,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   td::pelvor::JsonRun run;
   run.file = std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(size, 16)));
   options.listing = &listing;
-  run.load = td::LoadImageBytes(file, info, raw, td::LoadCheckCrc, options);
+  run.load = td::LoadImageBytes(file, info, raw, flags, options);
   run.info = &info;
   run.listing = &listing;
   const std::string text = td::pelvor::JsonReport(run);
@@ -115,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(json["status"] == "failed" && json["counts"].is_null() && json["tracks"].is_null());
     return 0;
   }
-  Check(json["counts"] == CountsOf(json["tracks"], info.imageSize, info.sectorSize));
+  Check(json["counts"] == CountsOf(json["tracks"], raw, info.sectorSize));
+  Check(json["salvage"].is_null() != info.salvaged);
   Check(json["geometry"]["imageSize"] == raw.size());
   return 0;
 }

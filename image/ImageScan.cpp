@@ -17,25 +17,37 @@ struct SectorPlace {
   size_t count = 0;
   SectorLoss loss = SectorLoss::None;
 };
+// The number of a sector's slot in the raw image, counted in cylinder, head, sector order: none
+// when its track lies outside the counted geometry or its number past the track's slots.
+std::optional<size_t> SlotIndex(const ImageInfo& info, const TrackHeader& track, uint8_t number) {
+  const uint8_t side = SideOf(track);
+  if (track.cylinder < info.firstCylinder || side < info.firstHead || number < info.firstSector) return std::nullopt;
+  const unsigned cylinder = track.cylinder - info.firstCylinder;
+  const unsigned head = side - info.firstHead;
+  const unsigned index = number - info.firstSector;
+  if (cylinder >= info.cylinders || head >= info.heads || index >= info.sectors) return std::nullopt;
+  const uint64_t slot = (uint64_t{cylinder} * info.heads + head) * info.sectors + index;
+  if (slot * info.sectorSize >= info.imageSize) return std::nullopt;
+  return static_cast<size_t>(slot);
+}
+
 SectorPlace Place(const ImageInfo& info, const TrackHeader& track, const SectorRecord& sector) {
   if (!sector.hasData) return {};
   const uint8_t number = sector.header.sectorNumber;
   if (!sector.Numbered(track) || number < info.firstSector) return {std::nullopt, 0, SectorLoss::NumberedOutside};
   // Only a slot of the counted geometry receives the sector.
-  const uint8_t side = SideOf(track);
-  if (track.cylinder < info.firstCylinder || side < info.firstHead)
-    return {std::nullopt, 0, SectorLoss::OutsideGeometry};
-  const unsigned cylinder = track.cylinder - info.firstCylinder;
-  const unsigned head = side - info.firstHead;
-  const unsigned index = number - info.firstSector;
-  if (cylinder >= info.cylinders || head >= info.heads || index >= info.sectors) {
-    return {std::nullopt, 0, SectorLoss::OutsideGeometry};
-  }
-  const uint64_t slot = ((uint64_t{cylinder} * info.heads + head) * info.sectors + index) * info.sectorSize;
-  if (slot >= info.imageSize) return {std::nullopt, 0, SectorLoss::OutsideGeometry};
+  const std::optional<size_t> index = SlotIndex(info, track, number);
+  if (!index) return {std::nullopt, 0, SectorLoss::OutsideGeometry};
+  const uint64_t slot = uint64_t{*index} * info.sectorSize;
   const size_t size = SectorSize(sector.header.sizeCode);
   const size_t count = std::min({size, size_t{info.sectorSize}, static_cast<size_t>(info.imageSize - slot)});
   return {static_cast<size_t>(slot), count, size == info.sectorSize ? SectorLoss::None : SectorLoss::OtherSize};
+}
+
+// Whether a pass has a sector's data decoded and checked: only a numbered sector of a chosen
+// track can land in a slot, so only its block can make a load fail.
+bool ChecksData(bool taken, const TrackRecord& track, const SectorRecord& sector) {
+  return taken && sector.Numbered(track.header);
 }
 
 // Takes the comment into `info`: its length and date, and the first MaxCommentBytes of its text.
@@ -58,7 +70,8 @@ void KeepComment(ImageInfo& info, const CommentHeader* comment, std::span<const 
 // with real sectors holds one numbered 0, else from 1.
 class GeometryPass final : public RecordVisitor {
  public:
-  GeometryPass(ImageInfo& info, const LayoutChoice& layout) : info_(info), layout_(layout) {}
+  GeometryPass(ImageInfo& info, const LayoutChoice& layout, bool salvage)
+      : info_(info), layout_(layout), salvage_(salvage) {}
 
   void Header(const ImageHeader&, const CommentHeader* comment, std::span<const uint8_t> text) override {
     KeepComment(info_, comment, text);
@@ -84,6 +97,19 @@ class GeometryPass final : public RecordVisitor {
     tracksWithZero_ += trackHasData_ && trackHasZero_ ? 1 : 0;
   }
   void End(bool endMark) override { info_.endRecordSeen = endMark; }
+  // A salvage stops where the placement pass would fail, so it checks the same sectors' data.
+  bool WantsData(const TrackRecord& track, const SectorRecord& sector) override {
+    return salvage_ && ChecksData(taken_, track, sector);
+  }
+  // The records before the fault make the geometry: the track being read counts with the sectors
+  // read of it, the damaged sector does not.
+  bool Fault(const RecordFault& fault, const TrackRecord* track, const SectorRecord*) override {
+    info_.fault = fault;
+    if (!salvage_) return false;
+    info_.salvaged = true;
+    if (track != nullptr) TrackEnd(*track);
+    return true;
+  }
 
   // Sets the geometry from what the walk found and what the layout fixes.
   void Finish() {
@@ -100,6 +126,7 @@ class GeometryPass final : public RecordVisitor {
  private:
   ImageInfo& info_;
   const LayoutChoice& layout_;
+  bool salvage_;
   bool taken_ = false;
   bool trackHasData_ = false;
   bool trackHasZero_ = false;
@@ -115,8 +142,9 @@ class GeometryPass final : public RecordVisitor {
 // track only, and counts (and lists, when asked) what it found of every record.
 class PlacementPass final : public RecordVisitor {
  public:
-  PlacementPass(ImageInfo& info, std::span<uint8_t> raw, const LayoutChoice& layout, ImageListing* listing)
-      : info_(info), raw_(raw), layout_(layout), listing_(listing) {}
+  PlacementPass(ImageInfo& info, std::span<uint8_t> raw, const LayoutChoice& layout, ImageListing* listing,
+                bool salvage)
+      : info_(info), raw_(raw), layout_(layout), listing_(listing), salvage_(salvage) {}
 
   void Header(const ImageHeader&, const CommentHeader* comment, std::span<const uint8_t> text) override {
     KeepComment(info_, comment, text);
@@ -130,10 +158,11 @@ class PlacementPass final : public RecordVisitor {
   }
   // Only a numbered sector can land in a slot; its block is decoded and checked first.
   bool WantsData(const TrackRecord& track, const SectorRecord& sector) override {
-    return taken_ && sector.Numbered(track.header);
+    return ChecksData(taken_, track, sector);
   }
   void Sector(const TrackRecord& track, const SectorRecord& sector, std::span<const uint8_t> data) override {
     if (!taken_) return;
+    Name(track.header, sector.header.sectorNumber);
     SectorPlace place = sector.hasData ? Place(info_, track.header, sector) : SectorPlace{{}, 0, SectorLoss::NoData};
     const bool filled = place.offset && Land(place, sector.header.sectorNumber, data);
     // TeleDisk's own sectors are listed as such wherever they do not land as they are.
@@ -142,8 +171,66 @@ class PlacementPass final : public RecordVisitor {
     if (listing_ != nullptr) listing_->tracks.back().sectors.push_back({sector.header, place.offset, place.loss});
   }
   void End(bool endMark) override { info_.endRecordSeen = endMark; }
+  // A salvage keeps what came before the fault; a damaged sector whose header was read is counted
+  // and listed as missing, its data unused.
+  bool Fault(const RecordFault& fault, const TrackRecord* track, const SectorRecord* sector) override {
+    info_.fault = fault;
+    if (!salvage_) return false;
+    info_.salvaged = true;
+    if (track == nullptr || sector == nullptr || !taken_) return true;
+    Name(track->header, sector->header.sectorNumber);
+    const std::optional<size_t> index = SlotIndex(info_, track->header, sector->header.sectorNumber);
+    const std::optional<size_t> offset = index ? std::optional(*index * info_.sectorSize) : std::nullopt;
+    ++info_.counts.missing;  // not a sector record read: it was not read whole or not checked
+    if (listing_ != nullptr) listing_->tracks.back().sectors.push_back({sector->header, offset, SectorLoss::Missing});
+    return true;
+  }
+
+  // After a salvage, or a salvaging load of a file that ends without its end record (cut between
+  // records): every slot that no record read names is missing, and listed in its track.
+  void ListMissing() {
+    if (!salvage_ || (!info_.salvaged && info_.endRecordSeen)) return;
+    SizeNamed();
+    const size_t perCylinder = size_t{info_.heads} * info_.sectors;
+    for (size_t index = 0; index < named_.size(); ++index) {
+      if (named_[index]) continue;
+      ++info_.counts.missing;
+      if (listing_ == nullptr) continue;
+      const auto cylinder = static_cast<uint8_t>(info_.firstCylinder + index / perCylinder);
+      const auto side = static_cast<uint8_t>(info_.firstHead + index / info_.sectors % info_.heads);
+      const auto number = static_cast<uint8_t>(info_.firstSector + index % info_.sectors);
+      const SectorHeader header{cylinder, side, number, SizeCodeOf(info_.sectorSize), 0, 0};
+      ListedTrack& track = MissingTrack(cylinder, side);
+      track.sectors.push_back({header, index * info_.sectorSize, SectorLoss::Missing, false});
+    }
+  }
 
  private:
+  // Notes that a record read names the slot of `number` in the track, for a salvage.
+  void Name(const TrackHeader& track, uint8_t number) {
+    if (!salvage_) return;
+    SizeNamed();
+    if (const std::optional<size_t> index = SlotIndex(info_, track, number)) named_[*index] = true;
+  }
+
+  void SizeNamed() {
+    if (named_.empty() && info_.sectorSize != 0) named_.resize(info_.imageSize / info_.sectorSize);
+  }
+
+  static uint8_t SizeCodeOf(uint16_t size) {
+    uint8_t code = 0;
+    while (code < MaxWrittenSizeCode && SectorSize(code) < size) ++code;
+    return code;
+  }
+
+  // The last listed track of that cylinder and side, or a new one that was not read.
+  ListedTrack& MissingTrack(uint8_t cylinder, uint8_t side) {
+    for (auto track = listing_->tracks.rbegin(); track != listing_->tracks.rend(); ++track) {
+      if (track->header.cylinder == cylinder && SideOf(track->header) == side) return *track;
+    }
+    return listing_->tracks.emplace_back(ListedTrack{{0, cylinder, side, 0}, {}, false});
+  }
+
   // Copies the data into its slot and says whether it filled one; a later copy of a number
   // already placed in this track is compared instead, and lands nowhere when its data differs.
   bool Land(SectorPlace& place, uint8_t number, std::span<const uint8_t> data) {
@@ -177,6 +264,7 @@ class PlacementPass final : public RecordVisitor {
       case SectorLoss::Repeated: ++counts.repeated; break;
       case SectorLoss::NoData: ++counts.noData; break;
       case SectorLoss::MadeUp: ++counts.madeUp; break;
+      case SectorLoss::Missing: break;
       case SectorLoss::None: break;
     }
   }
@@ -185,6 +273,8 @@ class PlacementPass final : public RecordVisitor {
   std::span<uint8_t> raw_;
   const LayoutChoice& layout_;
   ImageListing* listing_;
+  bool salvage_;
+  std::vector<bool> named_;         // salvage: the slots that a record read names
   bool taken_ = false;              // the current track is one of the chosen
   std::bitset<256> placedNumbers_;  // the sector numbers of the current track already in the raw image
 };
@@ -193,14 +283,19 @@ class PlacementPass final : public RecordVisitor {
 
 ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
                      unsigned flags, const LayoutChoice& layout, ImageListing* listing) {
+  const bool salvage = (flags & LoadSalvage) != 0;
   if (raw) {
     info.counts = {};
     info.endRecordSeen = false;
-    PlacementPass pass(info, *raw, layout, listing);
-    return WalkRecordsWith(image, flags, pass);
+    info.fault = {};
+    info.salvaged = false;
+    PlacementPass pass(info, *raw, layout, listing, salvage);
+    if (ImageError error = WalkRecordsWith(image, flags, pass); error != ImageOk) return error;
+    pass.ListMissing();
+    return ImageOk;
   }
   info = ImageInfo{};
-  GeometryPass pass(info, layout);
+  GeometryPass pass(info, layout, salvage);
   if (ImageError error = WalkRecordsWith(image, flags, pass); error != ImageOk) return error;
   pass.Finish();
   const uint64_t size = uint64_t{info.heads} * info.cylinders * info.sectors * info.sectorSize;

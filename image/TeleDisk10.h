@@ -163,13 +163,19 @@ class RecordVisitor {
   // The walk is over without an error; `endMark`: an end record or a sector numbered 101 ended
   // it, rather than the end of the bytes.
   virtual void End(bool /*endMark*/) {}
+  // A record after the image header is damaged or cut: `track` is the track being read, if its
+  // header was good, and `sector` the sector whose header was read, if the fault is in its length
+  // or data. True ends the walk there as at the end of the bytes (End follows); false fails it.
+  virtual bool Fault(const RecordFault& /*fault*/, const TrackRecord* /*track*/, const SectorRecord* /*sector*/) {
+    return false;
+  }
 };
 
 // Walks the records of a plain image in file order and stops at the first record that is wrong:
 // a header that is not "TD" (ImagePacked for "td"), a cut header or comment (ImageBadSignature),
-// a CRC under LoadCheckCrc (ImageBadCrc), a track of cylinder 255 or a cut sector header
-// (ImageBadSectorHeader),
-// a cut data block (ImageBadEncoding), or a block that does not decode.
+// a CRC under LoadCheckCrc (ImageBadCrc), a track of cylinder 255 (ImageBadSectorHeader), a file
+// that ends inside a track's sector records (ImageTruncated), or a block that does not decode.
+// A file that ends inside a track header, or after a track's last sector, ends the tracks.
 ImageError WalkRecords(std::span<const uint8_t> image, unsigned flags, RecordVisitor& visitor);
 
 // Which stream an image file holds: a plain image, or advanced compression of TeleDisk 2.x
@@ -180,14 +186,20 @@ ImageFormat FormatOf(const ImageHeader& header);
 // What the placement pass found, record by record, for a listing of the image: the header as the
 // file stores it, and every track and sector record with where its data lies in the raw image and
 // why it does not land there as it is. Kept up to the record where a load failed.
+// After a salvage, the damaged sector whose header was read is listed as missing, and so is every
+// slot that no record read names, as a sector not read (its header made of its place: the
+// track's cylinder and side, the slot's number and size), in a track not read when no record of
+// that track was. A salvaging load of a file without its end record lists those slots too.
 struct ListedSector {
   SectorHeader header;
   std::optional<size_t> offset;
   SectorLoss reason = SectorLoss::None;
+  bool read = true;
 };
 struct ListedTrack {
   TrackHeader header;
   std::vector<ListedSector> sectors;
+  bool read = true;
 };
 struct ImageListing {
   std::optional<ImageHeader> fileHeader;

@@ -25,6 +25,7 @@ std::string_view ErrorKey(ImageError error) {
     case ImageFileError: return "read-failed";
     case ImageNoMemory: return "no-memory";
     case ImageEmpty: return "empty";
+    case ImageTruncated: return "truncated";
     case ImageOk: break;
   }
   return {};
@@ -47,6 +48,7 @@ Json ReasonKey(SectorLoss reason) {
     case SectorLoss::Repeated: return "repeated";
     case SectorLoss::NoData: return "no-data";
     case SectorLoss::MadeUp: return "made-up";
+    case SectorLoss::Missing: return "missing";
     case SectorLoss::None: break;
   }
   return nullptr;
@@ -98,20 +100,21 @@ Json TracksArray(const ImageListing& listing) {
     tracks.push_back({{"cylinder", track.header.cylinder},
                       {"head", SideOf(track.header)},
                       {"fm", IsFm(track.header)},
-                      {"sectors", std::move(sectors)}});
+                      {"sectors", std::move(sectors)},
+                      {"read", track.read}});
   }
   return tracks;
 }
 
 Json CountsObject(const SectorCounts& c) {
-  return {{"tracks", c.tracks},   {"sectors", c.sectors},     {"placed", c.placed},
-          {"lost", c.Lost()},     {"otherSize", c.otherSize}, {"crcError", c.crcError},
-          {"deleted", c.deleted}, {"noData", c.noData},       {"madeUp", c.madeUp}};
+  return {{"tracks", c.tracks},       {"sectors", c.sectors},   {"placed", c.placed},   {"lost", c.Lost()},
+          {"otherSize", c.otherSize}, {"crcError", c.crcError}, {"deleted", c.deleted}, {"noData", c.noData},
+          {"madeUp", c.madeUp},       {"missing", c.missing}};
 }
 
 }  // namespace
 
-bool Warns(const ImageInfo& info) { return info.counts.Warns() || !info.endRecordSeen; }
+bool Warns(const ImageInfo& info) { return info.counts.Warns() || !info.endRecordSeen || info.salvaged; }
 
 std::string JsonReport(const JsonRun& run) {
   const bool failed = run.load != ImageOk || !run.failure.empty();
@@ -124,7 +127,7 @@ std::string JsonReport(const JsonRun& run) {
   json["error"] = run.load != ImageOk ? Json(ErrorKey(run.load)) : !run.failure.empty() ? Json(run.failure) : nullptr;
   json["format"] = header ? Json(FormatKey(FormatOf(*header))) : Json(nullptr);
   json["header"] = header ? HeaderObject(*header) : Json(nullptr);
-  for (const char* key : {"comment", "geometry", "counts", "endRecord", "tracks"}) json[key] = nullptr;
+  for (const char* key : {"comment", "geometry", "counts", "endRecord", "salvage", "tracks"}) json[key] = nullptr;
   if (loaded) {
     const ImageInfo& info = *run.info;
     if (header && (header->stepping & StepComment) != 0) json["comment"] = CommentObject(info);
@@ -135,6 +138,7 @@ std::string JsonReport(const JsonRun& run) {
                         {"imageSize", info.imageSize}};
     json["counts"] = CountsObject(info.counts);
     json["endRecord"] = info.endRecordSeen;
+    if (info.salvaged) json["salvage"] = {{"offset", info.fault.offset}, {"error", ErrorKey(info.fault.error)}};
     json["tracks"] = TracksArray(*run.listing);
   }
   json["output"] = nullptr;

@@ -79,6 +79,7 @@ std::string_view ReasonText(SectorLoss reason) {
     case SectorLoss::Repeated: return text::RepeatedReason;
     case SectorLoss::NoData: return text::NoDataReason;
     case SectorLoss::MadeUp: return text::MadeUpReason;
+    case SectorLoss::Missing: return text::MissingReason;
     case SectorLoss::None: break;
   }
   return {};
@@ -96,15 +97,20 @@ void WriteTrack(const ListedTrack& track, uint16_t imageSectorSize) {
   line += '.';
   line += std::to_string(SideOf(track.header));
   WriteText(line);
-  WriteOem(IsFm(track.header) ? text::FmTrack : text::MfmTrack);
-  line = std::to_string(track.header.sectorCount);
-  line += ':';
-  for (const ListedSector& sector : track.sectors) {
-    line += ' ';
-    line += SectorText(sector.header, track.header, imageSectorSize);
+  if (!track.read) {
+    WriteOemLine(text::TrackNotRead);
+  } else {
+    WriteOem(IsFm(track.header) ? text::FmTrack : text::MfmTrack);
+    line = std::to_string(track.header.sectorCount);
+    line += ':';
+    for (const ListedSector& sector : track.sectors) {
+      if (!sector.read) continue;
+      line += ' ';
+      line += SectorText(sector.header, track.header, imageSectorSize);
+    }
+    WriteText(line);
+    WriteLineEnd();
   }
-  WriteText(line);
-  WriteLineEnd();
   for (const ListedSector& sector : track.sectors) {
     if (sector.reason != SectorLoss::None) WriteReason(sector, ReasonText(sector.reason));
     // Placed data TeleDisk could not read without an error is known to be bad.
@@ -123,6 +129,7 @@ void WriteCounts(const SectorCounts& counts) {
   count(text::DeletedCountLabel, counts.deleted);
   count(text::NoDataCountLabel, counts.noData);
   count(text::MadeUpCountLabel, counts.madeUp);
+  if (counts.missing != 0) count(text::MissingCountLabel, counts.missing);
 }
 
 }  // namespace

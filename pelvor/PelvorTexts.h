@@ -56,6 +56,9 @@ inline constexpr std::string_view NotSupported = "Ошибка: Данный ф�
 inline constexpr std::string_view BadCrc = "Ошибка CRC: Входной файл поврежден!";
 inline constexpr std::string_view BadSectorHeader = "Ошибка: Заголовок сектора содержит неверные данные!";
 inline constexpr std::string_view BadSectorData = "Ошибка: Сектор содержит неверные данные!";
+// A file that ends inside a track's sector records; the offset of the cut record goes between.
+inline constexpr std::string_view Truncated = "Ошибка: Файл обрезан: запись на позиции ";
+inline constexpr std::string_view TruncatedEnd = " не закончена!";
 
 // The messages of a refused or failed save.
 inline constexpr std::string_view SameFile = "Ошибка: Выходной файл совпадает с входным!";
@@ -73,6 +76,9 @@ inline constexpr std::string_view UnplacedWarning = "Предупреждени�
 inline constexpr std::string_view ResizedWarning = "Предупреждение: секторов другого размера: ";
 inline constexpr std::string_view CrcErrorWarning = "Предупреждение: секторов с ошибкой чтения: ";
 inline constexpr std::string_view NoEndWarning = "Предупреждение: нет записи конца образа, образ может быть неполным";
+// A salvage: reading stopped at a damaged or cut record, whose offset goes between.
+inline constexpr std::string_view SalvageWarning = "Предупреждение: образ повреждён или обрезан на позиции ";
+inline constexpr std::string_view SalvageWarningEnd = "; записано прочитанное до неё";
 
 // --info: what the image header says.
 inline constexpr std::string_view FormatLabel = "Формат             = ";
@@ -105,6 +111,9 @@ inline constexpr std::string_view OtherSizeReason = ": другого разме
 inline constexpr std::string_view NoDataReason = ": без данных";
 inline constexpr std::string_view MadeUpReason = ": создан TeleDisk, на диске его не было";
 inline constexpr std::string_view CrcErrorReason = ": прочитан с ошибкой CRC, данные могут быть неверны";
+inline constexpr std::string_view MissingReason = ": нет в образе, запись повреждена или не прочитана";
+// A track of a salvaged image of which no record was read.
+inline constexpr std::string_view TrackNotRead = " не прочитана";
 
 // --info: the counts at the end.
 inline constexpr std::string_view TrackCountLabel = "Записей дорожек    = ";
@@ -116,5 +125,6 @@ inline constexpr std::string_view CrcErrorCountLabel = "С ошибкой чте
 inline constexpr std::string_view DeletedCountLabel = "С меткой удаления  = ";
 inline constexpr std::string_view NoDataCountLabel = "Без данных         = ";
 inline constexpr std::string_view MadeUpCountLabel = "Созданы TeleDisk   = ";
+inline constexpr std::string_view MissingCountLabel = "Не прочитано       = ";
 
 }  // namespace td::pelvor::text

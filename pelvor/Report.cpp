@@ -45,9 +45,20 @@ std::string_view LoadErrorMessage(ImageError error) {
     case ImageFileError: return text::ReadFailed;
     case ImageNoMemory: return text::NoMemory;
     case ImageEmpty: return text::EmptyInput;
+    case ImageTruncated: return text::Truncated;
     case ImageOk: break;
   }
   return {};
+}
+
+void WriteLoadError(ImageError error, const ImageInfo& info) {
+  if (error != ImageTruncated) {
+    WriteOemLine(LoadErrorMessage(error));
+    return;
+  }
+  WriteOem(text::Truncated);
+  WriteText(std::to_string(info.fault.offset));
+  WriteOemLine(text::TruncatedEnd);
 }
 
 void WriteReport(const ImageInfo& info) {
@@ -78,9 +89,16 @@ bool WriteLossWarnings(const ImageInfo& info) {
   if (counts.Lost() != 0) WriteNumberLine(text::UnplacedWarning, counts.Lost());
   if (counts.otherSize != 0) WriteNumberLine(text::ResizedWarning, counts.otherSize);
   if (counts.crcError != 0) WriteNumberLine(text::CrcErrorWarning, counts.crcError);
-  // Real images end with the end record; without it the file was most likely cut short.
-  if (!info.endRecordSeen) WriteOemLine(text::NoEndWarning);
-  return counts.Warns() || !info.endRecordSeen;
+  // Real images end with the end record; without it the file was most likely cut short. A
+  // salvage says where it stopped instead.
+  if (info.salvaged) {
+    WriteOem(text::SalvageWarning);
+    WriteText(std::to_string(info.fault.offset));
+    WriteOemLine(text::SalvageWarningEnd);
+  } else if (!info.endRecordSeen) {
+    WriteOemLine(text::NoEndWarning);
+  }
+  return counts.Warns() || !info.endRecordSeen || info.salvaged;
 }
 
 }  // namespace td::pelvor

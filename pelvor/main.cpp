@@ -133,7 +133,8 @@ int InfoMain(const pelvor::Options& options) {
   raw.clear();
   raw.shrink_to_fit();  // nothing is written: the raw image goes before the listing is shown
   if (result != ImageOk || TakesNothing(options, info)) {
-    WriteOemLine(result != ImageOk ? pelvor::LoadErrorMessage(result) : pelvor::text::EmptyLayout);
+    if (result != ImageOk) pelvor::WriteLoadError(result, info);
+    else WriteOemLine(pelvor::text::EmptyLayout);
     return ExitFailed;
   }
   pelvor::WriteReport(info);
@@ -154,7 +155,8 @@ int ConvertMain(const pelvor::Options& options) {
   std::vector<uint8_t> raw;
   ImageError result = LoadImage(inputName, info, raw, LoadCheckCrc, LoadOptionsOf(options, nullptr));
   if (result != ImageOk || TakesNothing(options, info)) {
-    WriteOemLine(result != ImageOk ? pelvor::LoadErrorMessage(result) : pelvor::text::EmptyLayout);
+    if (result != ImageOk) pelvor::WriteLoadError(result, info);
+    else WriteOemLine(pelvor::text::EmptyLayout);
     return ExitFailed;
   }
   pelvor::WriteReport(info);

@@ -21,7 +21,8 @@ enum class ImageError : int {
   ImageBadRunLength = 6,
   ImageFileError = 7,
   ImageNoMemory = 8,
-  ImageEmpty = 9,  // the input holds no byte at all
+  ImageEmpty = 9,       // the input holds no byte at all
+  ImageTruncated = 10,  // the file ends inside a track's sector records
 };
 using enum ImageError;
 

@@ -48,12 +48,14 @@ class Walk {
       if (!headerBytes) break;  // a cut track header ends the image like the end of the bytes
       const TrackRecord track{ParseTrackHeader(headerBytes->first<TrackHeaderSize>()), offset};
       if (track.header.sectorCount == EndOfImageMark) return Ended(true);
-      if ((flags_ & LoadCheckCrc) && TrackCrc(track.header) != track.header.crc) return ImageBadCrc;
+      if ((flags_ & LoadCheckCrc) && TrackCrc(track.header) != track.header.crc) {
+        return Fault(ImageBadCrc, offset, nullptr, nullptr);
+      }
       // Cylinder 255 would make a count that does not fit the geometry fields; sides run to 127.
-      if (track.header.cylinder == 255) return ImageBadSectorHeader;
+      if (track.header.cylinder == 255) return Fault(ImageBadSectorHeader, offset, nullptr, nullptr);
       visitor_.Track(track);
       bool endMark = false;
-      if (ImageError error = Sectors(track, endMark); error != ImageOk) return error;
+      if (ImageError error = Sectors(track, endMark); error != ImageOk || stopped_) return error;
       if (endMark) return Ended(true);
       visitor_.TrackEnd(track);
     }
@@ -66,13 +68,22 @@ class Walk {
     return ImageOk;
   }
 
+  // A damaged or cut record: the visitor ends the walk there (`stopped_`), or it fails with `error`.
+  ImageError Fault(ImageError error, size_t offset, const TrackRecord* track, const SectorRecord* sector) {
+    if (!visitor_.Fault({error, offset}, track, sector)) return error;
+    stopped_ = true;
+    return Ended(false);
+  }
+
   // Reads one track's sector records; `endMark` is set when a sector numbered 101 ends the image.
+  // Bytes that end before the track's last sector record is complete, or before a header the
+  // track still owes, are a cut file.
   ImageError Sectors(const TrackRecord& track, bool& endMark) {
     for (unsigned i = 0; i < track.header.sectorCount; ++i) {
       SectorRecord sector;
       sector.offset = reader_.position();
       auto headerBytes = reader_.take(SectorHeaderSize);
-      if (!headerBytes) return ImageBadSectorHeader;
+      if (!headerBytes) return Fault(ImageTruncated, sector.offset, &track, nullptr);
       sector.header = ParseSectorHeader(headerBytes->first<SectorHeaderSize>());
       // The ID's cylinder and head are the format's own (logical) numbers: a sector is placed by
       // its track's physical position, whatever its ID says.
@@ -83,12 +94,11 @@ class Walk {
       sector.hasData = HasDataBlock(sector.header);
       if (sector.hasData) {
         auto blockLength = reader_.le16();
-        if (!blockLength) return ImageBadEncoding;
-        auto block = reader_.take(*blockLength);
-        if (!block) return ImageBadEncoding;
+        auto block = blockLength ? reader_.take(*blockLength) : std::nullopt;
+        if (!block) return Fault(ImageTruncated, sector.offset, &track, &sector);
         sector.block = *block;
       }
-      if (ImageError error = Hand(track, sector); error != ImageOk) return error;
+      if (ImageError error = Hand(track, sector); error != ImageOk) return Fault(error, sector.offset, &track, &sector);
     }
     return ImageOk;
   }
@@ -113,6 +123,7 @@ class Walk {
   unsigned flags_;
   Visitor& visitor_;
   std::vector<uint8_t> work_;  // one decoded sector
+  bool stopped_ = false;       // the visitor ended the walk at a fault
 };
 
 }  // namespace td::walk

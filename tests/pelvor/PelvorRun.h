@@ -32,6 +32,11 @@ inline std::string OutputLines(const std::string& name) {
   return "\n" + std::string(pelvor::text::OutputLabel) + name + "\n\n";
 }
 
+// The message of a file cut inside the record that starts at `offset`.
+inline std::string TruncatedMessage(size_t offset) {
+  return std::string(pelvor::text::Truncated) + std::to_string(offset) + std::string(pelvor::text::TruncatedEnd);
+}
+
 inline const std::string Question{pelvor::text::ReplaceQuestion};
 inline const std::string SaveFailed = Line(pelvor::text::SaveFailed);
 

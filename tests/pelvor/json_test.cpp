@@ -56,8 +56,10 @@ TEST(PelvorJson, InfoListsEverySectorWithWhereItLandsAndWhy) {
                                   {"crcError", 1},
                                   {"deleted", 1},
                                   {"noData", 0},
-                                  {"madeUp", 0}}));
+                                  {"madeUp", 0},
+                                  {"missing", 0}}));
   EXPECT_EQ(json["endRecord"], true);
+  EXPECT_TRUE(json["salvage"].is_null());
   ASSERT_EQ(json["tracks"].size(), 2u);
   const Json& first = json["tracks"][0];
   EXPECT_EQ(first["fm"], false);
@@ -72,7 +74,8 @@ TEST(PelvorJson, InfoListsEverySectorWithWhereItLandsAndWhy) {
   EXPECT_EQ(first["sectors"][1]["offset"], 128);
   EXPECT_TRUE(first["sectors"][2]["offset"].is_null());
   EXPECT_EQ(first["sectors"][2]["reason"], "repeated");
-  EXPECT_EQ(json["tracks"][1], (Json{{"cylinder", 1}, {"head", 0}, {"fm", false}, {"sectors", Json::array()}}));
+  EXPECT_EQ(json["tracks"][1],
+            (Json{{"cylinder", 1}, {"head", 0}, {"fm", false}, {"sectors", Json::array()}, {"read", true}}));
   EXPECT_TRUE(json["output"].is_null());
   EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0"}));
 }
@@ -102,6 +105,7 @@ TEST(PelvorJson, AFailedRunNamesItsError) {
   WriteFile(dir / "disk.td0", MakePlainImage({1, 1, 2, 0}));
   WriteFile(dir / "text.td0", "not an image");
   WriteFile(dir / "empty.td0", "");
+  WriteFile(dir / "cut.td0", Slice(MakePlainImage({1, 1, 2, 0}), 0, 30));
   const struct {
     const char* name;
     std::vector<std::string> arguments;
@@ -111,6 +115,7 @@ TEST(PelvorJson, AFailedRunNamesItsError) {
       {"missing", {"--json", "missing.td0"}, "read-failed", false},
       {"empty", {"--json", "empty.td0"}, "empty", false},
       {"not an image", {"--json", "--info", "text.td0"}, "bad-signature", false},
+      {"a cut file", {"--json", "cut.td0"}, "truncated", false},
       {"the same file", {"--json", "disk.td0", "disk.td0"}, "same-file", true},
       {"no such folder", {"--json", "disk.td0", "nowhere/disk.dsk"}, "write-failed", true},
   };
@@ -122,7 +127,7 @@ TEST(PelvorJson, AFailedRunNamesItsError) {
     EXPECT_EQ(json["geometry"].is_null(), !c.loaded);
     EXPECT_EQ(json["tracks"].is_null(), !c.loaded);
   }
-  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0", "empty.td0", "text.td0"}));
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"cut.td0", "disk.td0", "empty.td0", "text.td0"}));
 }
 
 // An image on standard input names no output: none is made up ("-.dsk").
@@ -172,7 +177,8 @@ TEST(PelvorJson, CorpusImagesCountAsTheCoreCounts) {
                                       {"crcError", c.crcError},
                                       {"deleted", c.deleted},
                                       {"noData", c.noData},
-                                      {"madeUp", c.madeUp}}));
+                                      {"madeUp", c.madeUp},
+                                      {"missing", 0}}));
       size_t listed = 0;
       for (const Json& track : json["tracks"]) listed += track["sectors"].size();
       EXPECT_EQ(listed, c.sectors);

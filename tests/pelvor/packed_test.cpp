@@ -66,18 +66,12 @@ TEST(PelvorPacked, MalformedOlderStreamEndsInADefinedMessage) {
     const char* name;
     size_t plainOffset;
     Bytes block;  // none: the file ends inside the code of that block
-    std::string_view message;
   };
+  // The decoding ends where the stream does: the decoded image is cut inside the sector record.
   const Row rows[] = {
-      {"first code above 255, in the sector data",
-       sectorData + 10,
-       {0x03, 0x00, 0x00, 0x01},
-       pelvor::text::BadSectorData},
-      {"word not a multiple of 3, in the sector header",
-       sectorHeader + 2,
-       {0x04, 0x00, 0x00, 0x00},
-       pelvor::text::BadSectorHeader},
-      {"file cut inside a code, in the sector data", sectorData + 100, {}, pelvor::text::BadSectorData},
+      {"first code above 255, in the sector data", sectorData + 10, {0x03, 0x00, 0x00, 0x01}},
+      {"word not a multiple of 3, in the sector header", sectorHeader + 2, {0x04, 0x00, 0x00, 0x00}},
+      {"file cut inside a code, in the sector data", sectorData + 100, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -88,7 +82,7 @@ TEST(PelvorPacked, MalformedOlderStreamEndsInADefinedMessage) {
     TempDir dir;
     WriteFile(dir / "disk.td0", file);
     ProgramResult result = RunPelvor(dir, {"disk.td0"});
-    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + Line(row.message)));
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + Line(TruncatedMessage(sectorHeader))));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});

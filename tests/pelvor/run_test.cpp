@@ -162,6 +162,7 @@ struct LoadErrorCase {
 };
 
 TEST(PelvorRun, EachLoadErrorHasItsMessageAndStatusOne) {
+  const std::string cutInTheFirstSector = TruncatedMessage(ImageHeaderSize + TrackHeaderSize);
   const LoadErrorCase cases[] = {
       {"missing file", std::nullopt, pelvor::text::ReadFailed},
       {"empty file", Bytes{}, pelvor::text::EmptyInput},
@@ -171,8 +172,9 @@ TEST(PelvorRun, EachLoadErrorHasItsMessageAndStatusOne) {
       {"track header CRC", OneSectorImage({.trackCrc = TrackCrc({1, 0, 0, 0}) ^ 0xFF}), pelvor::text::BadCrc},
       {"sector data CRC", OneSectorImage({.sectorCrc = SectorCrc(Bytes(128, 0x5A)) ^ 0xFF}), pelvor::text::BadCrc},
       {"track of cylinder 255", ImageBuilder(1).track(0, 255, 0).end().build(), pelvor::text::BadSectorHeader},
-      {"sector header cut short", ImageBuilder(1).track(1, 0, 0).bytes(Bytes{0, 0, 1}).build(),
-       pelvor::text::BadSectorHeader},
+      {"sector header cut short", ImageBuilder(1).track(1, 0, 0).bytes(Bytes{0, 0, 1}).build(), cutInTheFirstSector},
+      {"data block cut short", Slice(OneSectorImage(), 0, ImageHeaderSize + TrackHeaderSize + SectorHeaderSize + 50),
+       cutInTheFirstSector},
       {"encoding 3", OneSectorImage({.block = Bytes{3, 0, 0, 0, 0}}), pelvor::text::BadSectorData},
       {"run kind 5", OneSectorImage({.block = Bytes{EncodingRuns, 5, 1, 0, 0}}), pelvor::text::BadSectorData},
   };
