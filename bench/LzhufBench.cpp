@@ -9,7 +9,7 @@ namespace {
 
 const bool Registered = [] {
   // The step-by-step loop, for comparison.
-  const std::pair<const char*, DecodeFunction> loops[] = {{"BM_LzhufDecode", LzhufDecode},
+  const std::pair<const char*, DecodeFunction> loops[] = {{"BM_LzhufDecode", LzhufDecodeUpTo},
                                                           {"BM_LzhufDecodeReference", LzhufDecodeReference}};
   for (const auto& [name, decode] : loops) {
     const auto run = [decode](benchmark::State& state, const Input& image) { DecodeBenchmark(state, image, decode); };

@@ -9,7 +9,7 @@ namespace td::bench {
 namespace {
 
 const bool Registered = [] {
-  const auto run = [](benchmark::State& state, const Input& image) { DecodeBenchmark(state, image, LzwDecode); };
+  const auto run = [](benchmark::State& state, const Input& image) { DecodeBenchmark(state, image, LzwDecodeUpTo); };
   RegisterOn(
       "BM_LzwDecode", "generated_fd144", [] { return Generated144().lzw; }, run);
   RegisterOnCorpusFile("BM_LzwDecode", "td105", "old/td105.td0", run);

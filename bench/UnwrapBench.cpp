@@ -1,5 +1,5 @@
-// The shipped unwrapping of whole "td" images: the decoder with the image core's own source and
-// sink, the growth and the final shrink of the plain buffer. MB of plain output per second.
+// The shipped unwrapping of whole "td" images: the header made anew, the plain buffer reserved
+// and grown, the decoding. MB of plain output per second.
 #include "BenchRegistry.h"
 #include "ImageSteps.h"
 

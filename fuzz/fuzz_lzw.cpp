@@ -1,6 +1,7 @@
 // Fuzz target: the older compression's decoder. With byte 0 even, the rest is a stream: it
-// decodes within the decoder's promises (pieces of at most LzwSinkPiece bytes, the count it
-// returns handed over), and a "td" image of it unwraps to the header and exactly those bytes.
+// decodes within the decoder's promises (the count it returns is what it appended; a limit of
+// half the output gives the output's start, less than one string short of the limit), and a "td"
+// image of it unwraps to the header and exactly those bytes.
 // With byte 0 odd, the rest is first coded by the test encoder, in blocks of 1 + byte 0 codes,
 // and must decode to itself.
 #include <algorithm>
@@ -17,27 +18,10 @@ namespace {
 
 using td::fuzz::Check;
 
-// The callbacks take no context: one input and one output for the decoding under way.
-std::span<const uint8_t> input;
-std::vector<uint8_t> output;
-
-void Source(uint8_t* buffer, uint16_t wanted, uint16_t& got) {
-  got = static_cast<uint16_t>(std::min<size_t>(wanted, input.size()));
-  std::copy_n(input.begin(), got, buffer);
-  input = input.subspan(got);
-}
-
-void Sink(const uint8_t* bytes, uint16_t count, uint16_t& taken) {
-  Check(count > 0 && count <= td::LzwSinkPiece);
-  output.insert(output.end(), bytes, bytes + count);
-  taken = count;
-}
-
-std::vector<uint8_t> Decode(std::span<const uint8_t> stream) {
-  input = stream;
-  output.clear();
-  const int32_t count = td::LzwDecode(Source, Sink);
-  Check(count >= 0 && static_cast<size_t>(count) == output.size());
+std::vector<uint8_t> Decode(std::span<const uint8_t> stream, size_t limit = td::LzwOutputLimit) {
+  std::vector<uint8_t> output;
+  const size_t count = td::LzwDecodeUpTo(stream, output, limit);
+  Check(count == output.size() && count <= limit);
   return output;
 }
 
@@ -52,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<uint8_t> decoded = Decode(rest);
   td::fuzz::Outcome(std::to_string(decoded.size()) + " bytes, crc " + std::to_string(td::Crc16(decoded)));
+  const size_t limit = decoded.size() / 2;
+  const std::vector<uint8_t> cut = Decode(rest, limit);
+  Check(cut.size() + td::LzwMaxStringLength > limit && std::equal(cut.begin(), cut.end(), decoded.begin()));
 
   // A header of version 0x0B, which selects the older decoder, followed by the stream.
   constexpr std::array<uint8_t, td::ImageHeaderSize> header{'t', 'd', 0, 0, 0x0B, 0, 4, 0, 0, 2, 0, 0};

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-
-#include "UTypes.h"
+#include <span>
+#include <vector>
 
 namespace td {
 
@@ -62,8 +63,11 @@ constexpr std::array<uint8_t, 256> MakeByteTable() {
 inline constexpr std::array<uint8_t, 256> DistanceHigh = detail::MakeByteTable<detail::DistanceHighOf>();
 inline constexpr std::array<uint8_t, 256> DistanceCodeBits = detail::MakeByteTable<detail::DistancePrefixBits>();
 
-// Bit input: the next bit is bit 15 of bitBuffer; the top bitCount bits are valid, the rest zero.
+// Bit input from a stream in memory: the next bit is bit 15 of bitBuffer; the top bitCount bits
+// are valid, the rest zero; the stream's bytes from `position` on are not read yet.
 struct BitReader {
+  std::span<const uint8_t> input;
+  size_t position = 0;
   uint16_t bitBuffer = 0;
   uint8_t bitCount = 0;
 };
@@ -77,10 +81,10 @@ struct HuffmanModel {
   std::array<uint16_t, NodeCount> child{};
 };
 
-// The next bit (0 or 1), or -1 when the source ran out; keeps 9..16 bits buffered.
-int16_t ReadBit(BitReader& reader, ByteSource source);
-// The next eight bits, first bit most significant, or -1 when the source ran out.
-int16_t ReadEightBits(BitReader& reader, ByteSource source);
+// The next bit (0 or 1), or -1 when the input ran out; keeps 9..16 bits buffered.
+int16_t ReadBit(BitReader& reader);
+// The next eight bits, first bit most significant, or -1 when the input ran out.
+int16_t ReadEightBits(BitReader& reader);
 
 void InitHuffmanTree(HuffmanModel& model);
 // Counts one occurrence of `symbol` (0..313), rebuilding first when the root reached FreqLimit.
@@ -88,18 +92,23 @@ void UpdateHuffmanTree(HuffmanModel& model, int symbol);
 // Halves the leaf weights (rounding up) and rebuilds the internal nodes.
 void RebuildHuffmanTree(HuffmanModel& model);
 // Walks the tree from the root by the input bits; the symbol, or -1 if the input ran out first.
-int16_t DecodeSymbol(HuffmanModel& model, BitReader& reader, ByteSource source);
+int16_t DecodeSymbol(HuffmanModel& model, BitReader& reader);
 
 // A match distance code 0..4095 (the match starts code + 1 bytes back), or -1.
-int16_t DecodeMatchDistance(BitReader& reader, ByteSource source);
+int16_t DecodeMatchDistance(BitReader& reader);
 
-// Decodes the whole stream from `source` to `sink`, one byte per callback call, and returns the
-// number of bytes handed to the sink. Decoding stops at the first symbol or distance that the
-// input cannot complete; the last input byte never contributes.
-int32_t LzhufDecode(ByteSource source, ByteSink sink);
+// Decodes the whole stream `input`, appending the bytes to `output`, and returns their number.
+// Decoding stops at the first symbol or distance that the input cannot complete (the last input
+// byte never contributes), or once `output` has reached `limit` bytes: it never grows past them,
+// a match that would take it further is cut there. The bytes already in `output` are not part of
+// the history: a match that reaches back before the first decoded byte reads the ring's initial
+// content. Besides `output`, the memory used is fixed.
+size_t LzhufDecodeUpTo(std::span<const uint8_t> input, std::vector<uint8_t>& output, size_t limit);
+// The same without a limit of its own (the vector's largest size).
+size_t LzhufDecode(std::span<const uint8_t> input, std::vector<uint8_t>& output);
 
 // The same decoding, built literally from the operations above; slower, kept to check
-// LzhufDecode against.
-int32_t LzhufDecodeReference(ByteSource source, ByteSink sink);
+// LzhufDecodeUpTo against.
+size_t LzhufDecodeReference(std::span<const uint8_t> input, std::vector<uint8_t>& output, size_t limit);
 
 }  // namespace td

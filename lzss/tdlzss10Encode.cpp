@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "tdlzss10Loop.h"
 #include "tdlzss10Match.h"
+#include "tdlzss10Model.h"
 
 namespace td {
 namespace {
@@ -81,33 +81,20 @@ class SymbolCoder {
   // Writes the symbol's current code: the path from the root to its leaf, climbed from the leaf
   // and recorded. The first child of every internal node has an even index (the starting tree and
   // a rebuild pair nodes 2i and 2i + 1, and an exchange swaps whole pairs), so a node's own index
-  // tells which child it is. Then counts the symbol as UpdateHuffmanTree does, climbing the
-  // recorded path up to the first exchange and the parents from there.
+  // tells which child it is. Then counts the symbol along the recorded path, as the decoder does.
   void Put(BitWriter& out, int symbol) {
-    const unsigned leaf = model_.parent[NodeCount + static_cast<unsigned>(symbol)];
+    uint16_t* const end = path_.data() + path_.size();
+    uint16_t* top = end;
     uint32_t bits = 0;
     unsigned depth = 0;
-    for (unsigned c = leaf; c != RootNode; c = model_.parent[c], ++depth) {
-      path_[depth] = static_cast<uint16_t>(c);
+    for (unsigned c = model_.parent[NodeCount + static_cast<unsigned>(symbol)]; c != RootNode;
+         c = model_.parent[c], ++depth) {
+      *--top = static_cast<uint16_t>(c);
       bits |= (c & 1u) << depth;
     }
     out.Put(bits, static_cast<int>(depth));
-
-    uint16_t* freq = model_.freq.data();
-    if (freq[RootNode] == FreqLimit) {
-      RebuildHuffmanTree(model_);  // the recorded path is gone with the old tree
-      CountFrom(model_.parent[NodeCount + static_cast<unsigned>(symbol)]);
-      return;
-    }
-    for (unsigned i = 0; i < depth; ++i) {
-      const unsigned c = path_[i];
-      const unsigned k = ++freq[c];
-      if (k > freq[c + 1]) {
-        CountFrom(model_.parent[Exchange(c, k)]);
-        return;
-      }
-    }
-    ++freq[RootNode];  // the root is never exchanged: its right neighbour is the sentinel
+    detail::NoUpkeep upkeep;
+    detail::CountAlong(model_, upkeep, symbol, std::span<const uint16_t>(top, end));
   }
 
   // Fills to the byte end with the start of the longest code, which no padding completes: 314
@@ -129,40 +116,8 @@ class SymbolCoder {
   // No code is longer than 32 bits, so it fits the bit writer's word.
   static_assert(detail::MaxCodeLength <= 32);
 
-  // The climb of the update from node c to the root, along the parents.
-  void CountFrom(unsigned c) {
-    uint16_t* freq = model_.freq.data();
-    do {
-      const unsigned k = ++freq[c];
-      if (k > freq[c + 1]) c = Exchange(c, k);
-      c = model_.parent[c];
-    } while (c != 0);
-  }
-
-  // Node c has just reached weight k, above its right neighbour: it moves to l, the last node
-  // of its old weight, and the subtrees hanging from c and l change places. Returns l. Out of
-  // line, so that the climbs stay small loops.
-  [[gnu::noinline]] unsigned Exchange(unsigned c, unsigned k) {
-    uint16_t* freq = model_.freq.data();
-    uint16_t* parent = model_.parent.data();
-    uint16_t* child = model_.child.data();
-    const unsigned l = detail::LastBelow(freq, c, k);
-    freq[c] = freq[l];
-    freq[l] = static_cast<uint16_t>(k);
-    const unsigned i = child[c];
-    const unsigned j = child[l];
-    // A leaf has no second child: its entry is simply written twice.
-    parent[i] = static_cast<uint16_t>(l);
-    parent[i + (i < NodeCount)] = static_cast<uint16_t>(l);
-    parent[j] = static_cast<uint16_t>(c);
-    parent[j + (j < NodeCount)] = static_cast<uint16_t>(c);
-    child[l] = static_cast<uint16_t>(i);
-    child[c] = static_cast<uint16_t>(j);
-    return l;
-  }
-
   HuffmanModel model_;
-  std::array<uint16_t, RootNode> path_{};  // from the leaf up; no path is longer than RootNode
+  std::array<uint16_t, RootNode> path_{};  // from the root down, the leaf last, at the end; no path is longer
 };
 
 // Candidates tried for the match at a position, and for the longer one at the next position

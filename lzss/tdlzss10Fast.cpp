@@ -1,8 +1,173 @@
-// The fast decoding loop with plain function-pointer callbacks.
-#include "tdlzss10Loop.h"
+// The decoding loop in its fast form.
+//
+// Invariant: after each symbol, the model, the last RingSize bytes of history, the output and
+// the input bits not yet used are those of LzhufDecodeReference after the same symbol. Only the
+// technique differs:
+// - input bytes are loaded eight at a time into a 64-bit window, byte by byte only within the
+//   last eight bytes of the input; a read is allowed only while more than eight bits stay behind
+//   it, the reference reader's end-of-input rule;
+// - the tree walk runs on a copy of the window without per-bit checks and records the nodes it
+//   passes; that is the reference's walk whenever the window holds the walk's bits, and it
+//   always does unless the input has ended (see MaxCodeLength); its first TopLevels steps come
+//   from a table kept in step with the tree (TopTable);
+// - the update climbs that recorded path, which is the chain of parents the reference climbs
+//   until the first exchange (CountAlong);
+// - the history is the output itself: a match is copied from the bytes already written, in
+//   pieces of RunPiece bytes when it does not overlap itself within one piece; only a match that
+//   reaches back before the output's first byte reads the ring's initial content.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "tdlzss10.h"
+#include "tdlzss10Walk.h"
 
 namespace td {
+namespace {
 
-int32_t LzhufDecode(ByteSource source, ByteSink sink) { return LzhufDecodeWith(source, sink); }
+using namespace detail;
+
+constexpr unsigned RunPiece = 16;
+// The output grows in steps of this many bytes; one step holds any match with its last piece.
+constexpr size_t GrowthStep = 8192;
+static_assert(GrowthStep >= MaxMatch + RunPiece);
+
+// Every read needs more than eight bits buffered, so the last input byte never contributes.
+constexpr int MinBuffered = 9;
+// A refill leaves at least 56 bits unless the input ends: a walk with its look-ahead, then a
+// distance code with its look-ahead after the longest walk.
+constexpr int DistanceBits = 14;  // the longest distance code: a prefix of eight bits and six more
+static_assert(MaxCodeLength + DistanceBits + MinBuffered - 1 <= 56);
+
+// The input's bits not yet used, the first as the window's top bit: `count` of them are valid.
+// The bits below them are zero or the input's next bits, which the next load brings again.
+class BitWindow {
+ public:
+  explicit BitWindow(std::span<const uint8_t> input) : next_(input.data()), end_(input.data() + input.size()) {}
+
+  // Loads bytes until at least 56 bits are buffered or the input has no more.
+  void Refill() {
+    if (end_ - next_ >= 8) {
+      uint64_t word = 0;
+      for (int k = 0; k < 8; ++k) word = word << 8 | next_[k];  // one load, byte-swapped
+      bits_ |= word >> count_;
+      next_ += (63 - count_) >> 3;
+      count_ |= 56;
+      return;
+    }
+    for (; count_ <= 56 && next_ != end_; count_ += 8) bits_ |= uint64_t{*next_++} << (56 - count_);
+  }
+  // True when `bits` more bits can be read under the look-ahead rule.
+  bool Holds(int bits) const { return count_ >= bits + MinBuffered - 1; }
+
+  uint64_t Bits() const { return bits_; }
+  unsigned Peek(int bits) const { return static_cast<unsigned>(bits_ >> (64 - bits)); }
+  void Skip(int bits) {
+    bits_ <<= bits;
+    count_ -= bits;
+  }
+
+ private:
+  const uint8_t* next_;
+  const uint8_t* end_;
+  uint64_t bits_ = 0;
+  int count_ = 0;
+};
+
+// The next symbol, or -1 when the input cannot complete it.
+inline int NextSymbol(FastModel& model, BitWindow& window) {
+  const int symbol = Walk(model, window.Bits());
+  // With the window refilled, only an ended input can leave it short of the walk's bits.
+  if (!window.Holds(model.path.depth)) return -1;
+  window.Skip(model.path.depth);
+  Count(model, symbol);
+  return symbol;
+}
+
+// The next match distance code, or -1 when the input cannot complete it.
+inline int NextDistance(BitWindow& window) {
+  if (!window.Holds(8)) return -1;
+  const unsigned v = window.Peek(8);
+  const int bits = 6 + DistanceCodeBits[v];
+  if (!window.Holds(bits)) return -1;
+  const unsigned code = window.Peek(bits);
+  window.Skip(bits);
+  return DistanceHigh[v] * 64 + static_cast<int>(code & 63);
+}
+
+// Copies a match of `length` bytes from `distance` + 1 bytes back to `to`, byte after byte as the
+// ring does; in whole pieces when no piece overlaps itself. The bytes past the match that the last
+// piece writes lie ahead of the write position and are written anew before anything reads them.
+inline void CopyMatch(uint8_t* to, unsigned distance, unsigned length) {
+  const uint8_t* from = to - distance - 1;
+  if (distance + 1 >= RunPiece) {
+    for (unsigned k = 0; k < length; k += RunPiece) std::memcpy(to + k, from + k, RunPiece);
+  } else {
+    for (unsigned k = 0; k < length; ++k) to[k] = from[k];
+  }
+}
+
+// The same for a match that starts `back` bytes before the output's first byte `first`: the
+// RingSize bytes before it are the ring's initial content read from its first write position on,
+// its RingSize - RingStart unwritten zeros, then spaces.
+[[gnu::noinline]] void CopyFromBeforeStart(uint8_t* first, uint8_t* to, size_t back, unsigned length) {
+  for (unsigned k = 0; k < length; ++k) {
+    if (back > k) {
+      to[k] = back - k > RingStart ? 0 : ' ';
+    } else {
+      to[k] = first[k - back];
+    }
+  }
+}
+
+// Makes room for the next symbol's bytes and the last piece of a match behind `end`.
+void MakeRoom(std::vector<uint8_t>& output, size_t end) {
+  const size_t wanted = end + GrowthStep;
+  if (output.capacity() < wanted) output.reserve(std::max(wanted, 2 * output.capacity()));
+  output.resize(wanted);
+}
+
+}  // namespace
+
+size_t LzhufDecodeUpTo(std::span<const uint8_t> input, std::vector<uint8_t>& output, size_t limit) {
+  const size_t start = output.size();
+  if (start >= limit) return 0;
+  auto model = std::make_unique_for_overwrite<FastModel>();  // its parts are set up before they are read
+  model->Init();
+  BitWindow window(input);
+  size_t p = start;
+  for (;;) {
+    if (p + MaxMatch + RunPiece > output.size()) MakeRoom(output, p);
+    window.Refill();
+    const int s = NextSymbol(*model, window);
+    if (s < 0) break;
+    uint8_t* const to = output.data() + p;
+    if (s < MatchSymbolBase) {
+      *to = static_cast<uint8_t>(s);
+      if (++p >= limit) break;
+      continue;
+    }
+    const int d = NextDistance(window);
+    if (d < 0) break;
+    const auto length = static_cast<unsigned>(s - MatchSymbolBase + MinMatch);
+    const auto distance = static_cast<unsigned>(d);
+    if (distance < p - start) {
+      CopyMatch(to, distance, length);
+    } else {
+      CopyFromBeforeStart(output.data() + start, to, distance + 1 - (p - start), length);
+    }
+    p += length;
+    if (p >= limit) {
+      p = limit;
+      break;
+    }
+  }
+  output.resize(p);
+  return p - start;
+}
+
+size_t LzhufDecode(std::span<const uint8_t> input, std::vector<uint8_t>& output) {
+  return LzhufDecodeUpTo(input, output, output.max_size());
+}
 
 }  // namespace td

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tdlzss10.h"
+#include "tdlzss10Model.h"
 
 namespace td {
 
@@ -57,37 +58,14 @@ void RebuildHuffmanTree(HuffmanModel& model) {
 }
 
 void UpdateHuffmanTree(HuffmanModel& model, int symbol) {
-  auto& freq = model.freq;
-  auto& parent = model.parent;
-  auto& child = model.child;
-  if (freq[RootNode] == FreqLimit) RebuildHuffmanTree(model);
-  size_t c = parent[NodeCount + static_cast<size_t>(symbol)];
-  do {
-    const auto k = static_cast<uint16_t>(++freq[c]);
-    if (k > freq[c + 1]) {
-      // Move the node behind the last node of its old weight, swapping their subtrees.
-      size_t l = c + 1;
-      while (k > freq[l + 1]) ++l;
-      freq[c] = freq[l];
-      freq[l] = k;
-      const size_t i = child[c];
-      parent[i] = static_cast<uint16_t>(l);
-      if (i < NodeCount) parent[i + 1] = static_cast<uint16_t>(l);
-      const size_t j = child[l];
-      child[l] = static_cast<uint16_t>(i);
-      parent[j] = static_cast<uint16_t>(c);
-      if (j < NodeCount) parent[j + 1] = static_cast<uint16_t>(c);
-      child[c] = static_cast<uint16_t>(j);
-      c = l;
-    }
-    c = parent[c];
-  } while (c != 0);
+  detail::NoUpkeep upkeep;
+  detail::CountSymbol(model, upkeep, symbol);
 }
 
-int16_t DecodeSymbol(HuffmanModel& model, BitReader& reader, ByteSource source) {
+int16_t DecodeSymbol(HuffmanModel& model, BitReader& reader) {
   size_t n = model.child[RootNode];
   while (n < NodeCount) {
-    const int16_t bit = ReadBit(reader, source);
+    const int16_t bit = ReadBit(reader);
     if (bit < 0) return -1;
     n = model.child[n + static_cast<size_t>(bit)];
   }

@@ -1,14 +1,14 @@
 // The older advanced-compression decoder. Each table entry is stored as its prefix entry and
-// last byte, so the table has a fixed size; a code's string is written back to front into the
-// output buffer by following the prefixes, and the buffer goes to the sink whenever the next
-// string might not fit. Every index stays inside its array: a code has 12 bits and is checked
+// last byte, so the table has a fixed size; a code's string is written back to front into a
+// piece of output by following the prefixes, and the piece is appended to the output whenever
+// the next string might not fit (a small piece stays in the nearest cache while the strings are
+// written byte by byte). Every index stays inside its array: a code has 12 bits and is checked
 // against the next free entry, and entry n (256 and up) is at most n - 254 bytes long.
 #include "tdlzw.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <span>
 
 #include "ByteIo.h"
 
@@ -23,27 +23,24 @@ struct LzwEntry {
   uint8_t last = 0;     // the string's last byte
 };
 
-struct LzwState {
-  std::array<LzwEntry, LzwTableSize> table{};
-  std::array<uint8_t, LzwMaxBlockBytes> block{};
-  std::array<uint8_t, LzwSinkPiece> output{};
-  size_t outputLength = 0;         // bytes of `output` not yet handed to the sink
-  int32_t count = 0;               // bytes decoded
-  int32_t limit = LzwOutputLimit;  // the output ends before it would pass this many bytes
-};
+// Bytes of output gathered before they are appended.
+constexpr size_t PieceSize = 8192;
 
-// Fills `buffer` from the source as far as it delivers; returns the number of bytes read.
-size_t ReadUpTo(ByteSource source, std::span<uint8_t> buffer) {
-  size_t filled = 0;
-  while (filled < buffer.size()) {
-    const auto wanted = static_cast<uint16_t>(std::min<size_t>(buffer.size() - filled, 0xFFFF));
-    uint16_t got = 0;
-    source(buffer.data() + filled, wanted, got);
-    if (got == 0) break;
-    filled += std::min(got, wanted);
+struct LzwState {
+  explicit LzwState(std::vector<uint8_t>& out, size_t outputLimit)
+      : output(out), count(out.size()), limit(outputLimit) {
+    for (unsigned byte = 0; byte < LzwFirstFreeEntry; ++byte) {
+      table[byte].first = table[byte].last = static_cast<uint8_t>(byte);
+    }
   }
-  return filled;
-}
+
+  std::array<LzwEntry, LzwTableSize> table{};
+  std::array<uint8_t, PieceSize> piece;
+  size_t pieceLength = 0;  // bytes of `piece` not yet appended
+  std::vector<uint8_t>& output;
+  size_t count;  // bytes of output, appended or in the piece
+  size_t limit;  // the output ends before it would pass this many bytes
+};
 
 // Codes whose twelve bits all lie in the first `bytes` bytes of a block: two per three bytes,
 // and one more when a triple's first two bytes are there.
@@ -58,31 +55,30 @@ unsigned CodeAt(std::span<const uint8_t> bytes, int index) {
   return static_cast<unsigned>(GetLe16(bytes, base + 1)) >> 4;
 }
 
-void Flush(LzwState& state, ByteSink sink) {
-  if (state.outputLength == 0) return;
-  uint16_t taken = 0;
-  sink(state.output.data(), static_cast<uint16_t>(state.outputLength), taken);
-  state.outputLength = 0;
+void Flush(LzwState& state) {
+  state.output.insert(state.output.end(), state.piece.begin(),
+                      state.piece.begin() + static_cast<std::ptrdiff_t>(state.pieceLength));
+  state.pieceLength = 0;
 }
 
 // Appends the string of `code` to the output; false when it would take the output past the limit.
-bool Emit(LzwState& state, unsigned code, ByteSink sink) {
+bool Emit(LzwState& state, unsigned code) {
   const uint16_t length = state.table[code].length;
-  if (length > state.limit - state.count) return false;
-  if (state.outputLength + length > state.output.size()) Flush(state, sink);
-  uint8_t* const string = state.output.data() + state.outputLength;
+  if (length > state.limit - std::min(state.count, state.limit)) return false;
+  if (state.pieceLength + length > state.piece.size()) Flush(state);
+  uint8_t* const string = state.piece.data() + state.pieceLength;
   for (size_t k = length; k-- > 0;) {
     string[k] = state.table[code].last;
     code = state.table[code].prefix;
   }
-  state.outputLength += length;
+  state.pieceLength += length;
   state.count += length;
   return true;
 }
 
 // Decodes the first `codes` codes of a block with a fresh table; false when a code is malformed
 // or the output limit is reached.
-bool DecodeBlock(LzwState& state, std::span<const uint8_t> bytes, int codes, ByteSink sink) {
+bool DecodeBlock(LzwState& state, std::span<const uint8_t> bytes, int codes) {
   unsigned next = LzwFirstFreeEntry;
   unsigned previous = 0;
   for (int i = 0; i < codes; ++i) {
@@ -97,34 +93,37 @@ bool DecodeBlock(LzwState& state, std::span<const uint8_t> bytes, int codes, Byt
                            appended};
       ++next;
     }
-    if (!Emit(state, code, sink)) return false;
+    if (!Emit(state, code)) return false;
     previous = code;
   }
   return true;
 }
 
+// Decodes the blocks one after the other until the input ends or a block ends the decoding.
+void DecodeBlocks(LzwState& state, std::span<const uint8_t> input) {
+  while (input.size() >= 2) {
+    const unsigned blockWord = GetLe16(input, 0);
+    if (blockWord % 3 != 0) return;
+    const size_t size = (blockWord + 1) / 2;
+    const auto bytes = input.subspan(2, std::min(size, input.size() - 2));
+    const int codes = std::min(static_cast<int>(blockWord / 3), CompleteCodes(bytes.size()));
+    if (!DecodeBlock(state, bytes, codes) || bytes.size() < size) return;
+    input = input.subspan(2 + size);
+  }
+}
+
 }  // namespace
 
-int32_t LzwDecode(ByteSource source, ByteSink sink) { return LzwDecodeUpTo(source, sink, LzwOutputLimit); }
+size_t LzwDecode(std::span<const uint8_t> input, std::vector<uint8_t>& output) {
+  return LzwDecodeUpTo(input, output, LzwOutputLimit);
+}
 
-int32_t LzwDecodeUpTo(ByteSource source, ByteSink sink, int32_t outputLimit) {
-  auto state = std::make_unique<LzwState>();
-  state->limit = std::clamp(outputLimit, int32_t{0}, LzwOutputLimit);
-  for (unsigned byte = 0; byte < LzwFirstFreeEntry; ++byte) {
-    state->table[byte].first = state->table[byte].last = static_cast<uint8_t>(byte);
-  }
-  for (;;) {
-    std::array<uint8_t, 2> word{};
-    if (ReadUpTo(source, word) < word.size()) break;
-    const unsigned blockWord = GetLe16(word, 0);
-    if (blockWord % 3 != 0) break;
-    const auto bytes = std::span(state->block).first((blockWord + 1) / 2);
-    const size_t got = ReadUpTo(source, bytes);
-    const int codes = std::min(static_cast<int>(blockWord / 3), CompleteCodes(got));
-    if (!DecodeBlock(*state, bytes.first(got), codes, sink) || got < bytes.size()) break;
-  }
-  Flush(*state, sink);
-  return state->count;
+size_t LzwDecodeUpTo(std::span<const uint8_t> input, std::vector<uint8_t>& output, size_t limit) {
+  const size_t start = output.size();
+  auto state = std::make_unique<LzwState>(output, std::min(limit, LzwOutputLimit));
+  DecodeBlocks(*state, input);
+  Flush(*state);
+  return state->count - start;
 }
 
 }  // namespace td

@@ -1,15 +1,9 @@
-// What the decoders and the image layer share: the decoders' byte callbacks and the image errors.
+// What the layers above share: the image errors.
 #pragma once
 
 #include <cstdint>
 
 namespace td {
-
-// Decoder input: fills `buffer` with up to `wanted` bytes and reports how many in `got`;
-// 0 means the input is exhausted.
-using ByteSource = void (*)(uint8_t* buffer, uint16_t wanted, uint16_t& got);
-// Decoder output: takes `count` bytes and reports how many were taken in `taken`.
-using ByteSink = void (*)(const uint8_t* bytes, uint16_t count, uint16_t& taken);
 
 enum class ImageError : int {
   ImageOk = 0,

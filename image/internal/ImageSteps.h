@@ -29,12 +29,22 @@ ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigne
 // `destination`, writing at most destination.size() bytes.
 ImageError DecodeSectorBlock(std::span<const uint8_t> block, std::span<uint8_t> destination);
 
-// Unwrapping of an advanced-compression image held in memory: the decoders' source and sink
-// over the unwrap state, and the step that replaces `fileBuffer` with the plain image, decoding
-// the stream that the header's version names.
-void ReadPackedBytes(uint8_t* buffer, uint16_t wanted, uint16_t& got);
-void AppendPlainBytes(const uint8_t* bytes, uint16_t count, uint16_t& taken);
-void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer);
+// The longest plain image: the last growth step of 8192 bytes below 2^31. The format's 32-bit
+// offsets and sizes describe nothing longer, so a stream that decodes further is taken as ending
+// there.
+constexpr int32_t MaxPlainLength = INT32_MAX - 8192 + 1;
+
+// Unwrapping of an advanced-compression image held in memory: replaces `fileBuffer` (the whole
+// "td" file) with the plain image, decoding the stream that the header's version names. A plain
+// image longer than `plainLimit` bytes (at most MaxPlainLength; tests set it lower) is cut there,
+// as if the stream had ended.
+void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer, size_t plainLimit = MaxPlainLength);
+
+// A stream decoder of lzss/: the stream in, the bytes appended to the output, which never grows
+// past the limit.
+using StreamDecoder = size_t (*)(std::span<const uint8_t> input, std::vector<uint8_t>& output, size_t limit);
+// The same unwrapping with the decoder `decode`, to check another decoding loop against it.
+void UnwrapPackedImageWith(std::vector<uint8_t>& fileBuffer, StreamDecoder decode, size_t plainLimit = MaxPlainLength);
 
 // Packs one sector for writing: encoding 1 when the sector is one repeated two-byte pattern,
 // else encoding 0. `destination` holds at least source.size() + 1 bytes. Returns the block length.

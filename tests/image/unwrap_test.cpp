@@ -11,7 +11,6 @@
 #include "LzhufEncoder.h"
 #include "LzwEncoder.h"
 #include "TestFiles.h"
-#include "UnwrapState.h"
 #include "tdlzss10.h"
 
 namespace td::test {
@@ -132,23 +131,6 @@ TEST(Unwrap, PlainImagesAroundTheGrowthSteps) {
   }
 }
 
-// One append longer than a growth step of the plain buffer is taken whole.
-TEST(Unwrap, AnAppendLongerThanOneStepIsTakenWhole) {
-  UnwrapState& state = CurrentUnwrapState();
-  state.plainBuffer.assign(8192, 0);
-  state.plainCapacity = 8192;
-  state.plainLength = 12;
-  const Bytes bytes(20000, 0x5A);
-  uint16_t taken = 0;
-  AppendPlainBytes(bytes.data(), 20000, taken);
-  EXPECT_EQ(taken, 20000);
-  EXPECT_EQ(state.plainLength, 20012);
-  ASSERT_GE(state.plainBuffer.size(), 20012u);
-  EXPECT_TRUE(std::all_of(state.plainBuffer.begin() + 12, state.plainBuffer.begin() + 20012,
-                          [](uint8_t b) { return b == 0x5A; }));
-  state = UnwrapState{};
-}
-
 // A stream that decodes past the longest plain image ends there as if the file had ended; here
 // the limit is three steps instead of the 2^31 - 8192 bytes it has by default.
 TEST(Unwrap, AStreamEndsAtThePlainLimit) {
@@ -157,24 +139,25 @@ TEST(Unwrap, AStreamEndsAtThePlainLimit) {
   const Bytes upToTheLimit = Concat({PlainHeader(), Bytes(content.begin(), content.begin() + 3 * 8192 - 12)});
   for (const Bytes& file : {Packed(LzhufEncode(content)), MakeLzwPackedImage(Concat({PlainHeader(), content}))}) {
     SCOPED_TRACE(int{file[4]});
-    CurrentUnwrapState().plainLimit = 3 * 8192;
-    const Bytes plain = Unwrapped(file);
-    EXPECT_EQ(CurrentUnwrapState().plainLimit, MaxPlainLength);  // set for one unwrapping only
+    Bytes plain = file;
+    UnwrapPackedImage(plain, 3 * 8192);
     ASSERT_LE(plain.size(), 3u * 8192);
     EXPECT_TRUE(std::equal(plain.begin() + 12, plain.end(), content.begin()));
-    // The older decoder hands over pieces of bytes: the first one that does not fit ends the image.
+    // The older decoder writes whole strings: the first one that does not fit ends the image.
     if (file[4] >= FirstLzhufVersion) EXPECT_EQ(plain, upToTheLimit);
-    else EXPECT_GT(plain.size(), 3u * 8192 - LzwSinkPiece);
+    else EXPECT_GT(plain.size(), 3u * 8192 - LzwMaxStringLength);
   }
 }
 
-// Loading a stream cut by the limit gives what loading the plain image cut there gives.
+// A stream cut by the limit gives the plain image cut there, which loads as the cut file does.
 TEST(Unwrap, AnImageCutByThePlainLimitLoadsLikeACutFile) {
   const Bytes plain = MakePlainImage({2, 10, 9, 2});
   ImageInfo info, cutInfo;
   Bytes raw, cutRaw;
-  CurrentUnwrapState().plainLimit = 4 * 8192;
-  const ImageError error = LoadImageBytes(MakePackedImage(plain), info, raw, LoadCheckCrc);
+  Bytes unwrapped = MakePackedImage(plain);
+  UnwrapPackedImage(unwrapped, 4 * 8192);
+  ASSERT_EQ(unwrapped, Bytes(plain.begin(), plain.begin() + 4 * 8192));
+  const ImageError error = LoadImageBytes(unwrapped, info, raw, LoadCheckCrc);
   EXPECT_EQ(error, LoadImageBytes(Bytes(plain.begin(), plain.begin() + 4 * 8192), cutInfo, cutRaw, LoadCheckCrc));
   EXPECT_NE(error, ImageOk);
   EXPECT_EQ(info.imageSize, cutInfo.imageSize);

@@ -1,8 +1,8 @@
-// Runs the decoder over bytes in memory. Its callbacks take no context, so they work on one
-// static stream state: one decoding at a time.
+// Runs a decoder over bytes in memory, and writes bit strings as bytes.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -11,57 +11,20 @@
 
 namespace td::test {
 
-struct StreamState {
-  std::span<const uint8_t> input;
-  size_t position = 0;
-  size_t sourceCalls = 0;
-  bool oneByteCalls = true;  // every source and sink call moved exactly one byte
-  std::vector<uint8_t> output;
-};
-
-inline StreamState& Stream() {
-  static StreamState state;
-  return state;
-}
-
-inline void SpanSource(uint8_t* buffer, uint16_t wanted, uint16_t& got) {
-  auto& s = Stream();
-  ++s.sourceCalls;
-  if (wanted != 1) s.oneByteCalls = false;
-  got = 0;
-  if (s.position < s.input.size()) {
-    buffer[0] = s.input[s.position++];
-    got = 1;
-  }
-}
-
-inline void VectorSink(const uint8_t* bytes, uint16_t count, uint16_t& taken) {
-  auto& s = Stream();
-  if (count != 1) s.oneByteCalls = false;
-  s.output.insert(s.output.end(), bytes, bytes + count);
-  taken = count;
-}
-
-// Points SpanSource at `input` and empties the output.
-inline void ResetStream(std::span<const uint8_t> input) {
-  Stream() = StreamState{};
-  Stream().input = input;
-}
-
-using DecodeFunction = int32_t (*)(ByteSource, ByteSink);
+// A decoder of lzss/: the stream in, the bytes appended to the output up to the limit.
+using DecodeFunction = size_t (*)(std::span<const uint8_t> input, std::vector<uint8_t>& output, size_t limit);
 
 struct Decoded {
   std::vector<uint8_t> bytes;
-  int32_t count = 0;
-  size_t sourceCalls = 0;
-  bool oneByteCalls = true;
+  size_t count = 0;  // what the decoder returned
 };
 
-inline Decoded Decode(DecodeFunction decode, std::span<const uint8_t> input) {
-  ResetStream(input);
-  const int32_t count = decode(SpanSource, VectorSink);
-  auto& s = Stream();
-  return {std::move(s.output), count, s.sourceCalls, s.oneByteCalls};
+// Decodes `input` into an output that starts with `prefix`; `bytes` is what follows the prefix.
+inline Decoded Decode(DecodeFunction decode, std::span<const uint8_t> input,
+                      size_t limit = std::numeric_limits<size_t>::max(), std::span<const uint8_t> prefix = {}) {
+  std::vector<uint8_t> output(prefix.begin(), prefix.end());
+  const size_t count = decode(input, output, limit);
+  return {std::vector<uint8_t>(output.begin() + static_cast<std::ptrdiff_t>(prefix.size()), output.end()), count};
 }
 
 // Bytes from a text of '0' and '1' (other characters ignored), first bit most significant,

@@ -11,10 +11,9 @@ namespace {
 
 // Reads bits with ReadBit until the reader reports the end; returns them as '0'/'1'.
 std::string ReadAllBits(std::span<const uint8_t> input) {
-  ResetStream(input);
-  BitReader reader;
+  BitReader reader{input};
   std::string bits;
-  for (int16_t b; (b = ReadBit(reader, SpanSource)) >= 0;) bits += static_cast<char>('0' + b);
+  for (int16_t b; (b = ReadBit(reader)) >= 0;) bits += static_cast<char>('0' + b);
   return bits;
 }
 
@@ -28,13 +27,12 @@ TEST(BitReader, NeverDeliversABitOfTheLastByte) {
 
 TEST(BitReader, EightBitsMayTakeAllButTheLastBit) {
   const uint8_t two[] = {0xA5, 0x0F};
-  ResetStream(two);
-  BitReader reader;
-  EXPECT_EQ(ReadBit(reader, SpanSource), 1);
-  EXPECT_EQ(ReadEightBits(reader, SpanSource), 0x4A);  // bits 1..8: 0100 1010
+  BitReader reader{two};
+  EXPECT_EQ(ReadBit(reader), 1);
+  EXPECT_EQ(ReadEightBits(reader), 0x4A);  // bits 1..8: 0100 1010
   EXPECT_EQ(reader.bitCount, 7);
-  EXPECT_EQ(ReadBit(reader, SpanSource), -1);
-  EXPECT_EQ(ReadEightBits(reader, SpanSource), -1);
+  EXPECT_EQ(ReadBit(reader), -1);
+  EXPECT_EQ(ReadEightBits(reader), -1);
   // A failed top-up leaves the buffered bits as they were.
   EXPECT_EQ(reader.bitCount, 7);
   EXPECT_EQ(reader.bitBuffer, 0x1E00);
@@ -42,9 +40,8 @@ TEST(BitReader, EightBitsMayTakeAllButTheLastBit) {
 
 TEST(BitReader, FailedTopUpKeepsTheByteItTook) {
   const uint8_t one[] = {0x80};
-  ResetStream(one);
-  BitReader reader;
-  EXPECT_EQ(ReadEightBits(reader, SpanSource), -1);
+  BitReader reader{one};
+  EXPECT_EQ(ReadEightBits(reader), -1);
   EXPECT_EQ(reader.bitCount, 8);
   EXPECT_EQ(reader.bitBuffer, 0x8000);
 }
@@ -77,9 +74,8 @@ TEST(DecodeMatchDistance, PrefixGivesTheHighBitsAndTheLastSixTheLow) {
     // Enough trailing bytes that the look-ahead never runs dry.
     auto input = BitsToBytes(row.bits);
     input.insert(input.end(), 2, 0);
-    ResetStream(input);
-    BitReader reader;
-    EXPECT_EQ(DecodeMatchDistance(reader, SpanSource), row.distance) << row.bits;
+    BitReader reader{input};
+    EXPECT_EQ(DecodeMatchDistance(reader), row.distance) << row.bits;
   }
 }
 
@@ -87,13 +83,11 @@ TEST(DecodeMatchDistance, CompleteOnlyBeforeTheLastByte) {
   // A 14-bit code: its last bit must lie before the last input byte.
   auto input = BitsToBytes("11111111 111111");
   ASSERT_EQ(input.size(), 2u);
-  ResetStream(input);
-  BitReader reader;
-  EXPECT_EQ(DecodeMatchDistance(reader, SpanSource), -1);
+  BitReader reader{input};
+  EXPECT_EQ(DecodeMatchDistance(reader), -1);
   input.push_back(0);
-  ResetStream(input);
-  reader = {};
-  EXPECT_EQ(DecodeMatchDistance(reader, SpanSource), 4095);
+  reader = {input};
+  EXPECT_EQ(DecodeMatchDistance(reader), 4095);
 }
 
 }  // namespace

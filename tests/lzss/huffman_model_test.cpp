@@ -9,7 +9,7 @@
 #include "DecodeHarness.h"
 #include "LzhufEncoder.h"
 #include "tdlzss10.h"
-#include "tdlzss10Loop.h"
+#include "tdlzss10Model.h"
 
 namespace td::test {
 namespace {
@@ -65,10 +65,9 @@ TEST(HuffmanModel, StartingCodes) {
     // The decoder reads the same code back, with two more bytes for its look-ahead.
     auto input = BitsToBytes(row.code);
     input.insert(input.end(), 2, 0);
-    ResetStream(input);
-    BitReader reader;
+    BitReader reader{input};
     auto fresh = StartingModel();
-    EXPECT_EQ(DecodeSymbol(*fresh, reader, SpanSource), row.symbol);
+    EXPECT_EQ(DecodeSymbol(*fresh, reader), row.symbol);
   }
   for (int s = 0; s < SymbolCount; ++s) EXPECT_EQ(SymbolCodeBits(*model, s).size(), s < 116 ? 9u : 8u) << s;
 }
@@ -77,9 +76,8 @@ TEST(HuffmanModel, IncompleteCodeLeavesTheModelAlone) {
   auto model = StartingModel();
   const auto before = *model;
   const auto input = BitsToBytes("111001101");  // the whole code of 0x41, but no byte after it
-  ResetStream(input);
-  BitReader reader;
-  EXPECT_EQ(DecodeSymbol(*model, reader, SpanSource), -1);
+  BitReader reader{input};
+  EXPECT_EQ(DecodeSymbol(*model, reader), -1);
   EXPECT_EQ(model->freq, before.freq);
   EXPECT_EQ(model->child, before.child);
   EXPECT_EQ(model->parent, before.parent);

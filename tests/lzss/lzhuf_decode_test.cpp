@@ -2,6 +2,8 @@
 // random, truncated and real streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -19,18 +21,16 @@ struct Loop {
   const char* name;
   DecodeFunction decode;
 };
-const Loop Loops[] = {{"fast", LzhufDecode}, {"reference", LzhufDecodeReference}};
+const Loop Loops[] = {{"fast", LzhufDecodeUpTo}, {"reference", LzhufDecodeReference}};
 
 // Decodes with both loops, checks that they agree in every observable way, returns the result.
-Decoded DecodeBoth(std::span<const uint8_t> input) {
-  const Decoded fast = Decode(LzhufDecode, input);
-  const Decoded reference = Decode(LzhufDecodeReference, input);
+Decoded DecodeBoth(std::span<const uint8_t> input, size_t limit = SIZE_MAX, std::span<const uint8_t> prefix = {}) {
+  const Decoded fast = Decode(LzhufDecodeUpTo, input, limit, prefix);
+  const Decoded reference = Decode(LzhufDecodeReference, input, limit, prefix);
   EXPECT_EQ(fast.bytes, reference.bytes);
   EXPECT_EQ(fast.count, reference.count);
-  EXPECT_EQ(fast.sourceCalls, reference.sourceCalls);
-  EXPECT_TRUE(fast.oneByteCalls);
-  EXPECT_TRUE(reference.oneByteCalls);
-  EXPECT_EQ(static_cast<size_t>(fast.count), fast.bytes.size());
+  EXPECT_EQ(fast.count, fast.bytes.size());
+  EXPECT_LE(prefix.size() + fast.bytes.size(), std::max(limit, prefix.size()));
   return fast;
 }
 
@@ -53,9 +53,7 @@ TEST(LzhufDecode, EndOfStreamCases) {
     for (const auto& loop : Loops) {
       const Decoded d = Decode(loop.decode, row.input);
       EXPECT_EQ(d.bytes, row.output) << row.name << ", " << loop.name;
-      EXPECT_EQ(d.count, static_cast<int32_t>(row.output.size())) << row.name << ", " << loop.name;
-      // Every byte is asked for once, and the end once.
-      EXPECT_EQ(d.sourceCalls, row.input.size() + 1) << row.name << ", " << loop.name;
+      EXPECT_EQ(d.count, row.output.size()) << row.name << ", " << loop.name;
     }
   }
 }
@@ -69,6 +67,25 @@ TEST(LzhufDecode, MatchIntoTheUnsetRingPositionsReadsZeros) {
   const Decoded d = DecodeBoth(input);
   ASSERT_GE(d.bytes.size(), 3u);
   EXPECT_EQ(Bytes(d.bytes.begin(), d.bytes.begin() + 3), Bytes(3, 0));
+  // Behind bytes already in the output, the match still reads the ring, not those bytes.
+  EXPECT_EQ(DecodeBoth(input, SIZE_MAX, Bytes(12, 0xAA)).bytes, d.bytes);
+}
+
+TEST(LzhufDecode, OutputStopsAtTheLimit) {
+  // Text with matches near and far, and into the ring's initial spaces, behind an output that
+  // already holds 12 bytes: every limit cuts the data there, the same with both loops.
+  std::mt19937 random(9);
+  Bytes text;
+  for (int k = 0; k < 6000; ++k) text.push_back(static_cast<uint8_t>("ab  cab\n"[random() % 8]));
+  const Bytes stream = LzhufEncode(text);
+  const Bytes prefix(12, 0xAA);
+  for (size_t limit : {size_t{0}, size_t{12}, size_t{13}, size_t{14}, size_t{75}, size_t{4108}, size_t{6011},
+                       size_t{6012}, size_t{6013}, SIZE_MAX}) {
+    SCOPED_TRACE(limit);
+    const Decoded d = DecodeBoth(stream, limit, prefix);
+    const size_t kept = std::min(text.size(), std::max(limit, prefix.size()) - prefix.size());
+    EXPECT_EQ(d.bytes, Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept)));
+  }
 }
 
 TEST(LzhufDecode, FastLoopAgreesOnRandomStreams) {
@@ -81,6 +98,7 @@ TEST(LzhufDecode, FastLoopAgreesOnRandomStreams) {
     for (auto& b : input) b = static_cast<uint8_t>(random() % spread);
     SCOPED_TRACE(round);
     DecodeBoth(input);
+    DecodeBoth(input, random() % 4000, Bytes(random() % 20, 0xAA));
   }
 }
 

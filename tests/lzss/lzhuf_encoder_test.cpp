@@ -28,9 +28,9 @@ Bytes Prose(size_t size) {
 // Decodes the stream with both loops and unwraps it as a "td" image; each gives `data` back.
 void ExpectRoundTrip(const Bytes& data) {
   const Bytes stream = LzhufEncode(data);
-  for (DecodeFunction decode : {LzhufDecode, LzhufDecodeReference}) {
+  for (DecodeFunction decode : {LzhufDecodeUpTo, LzhufDecodeReference}) {
     const Decoded d = Decode(decode, stream);
-    ASSERT_EQ(d.count, static_cast<int32_t>(data.size()));
+    ASSERT_EQ(d.count, data.size());
     ASSERT_EQ(d.bytes, data);
   }
   Bytes file = Concat({{'t', 'd', 0, 0, 0x15, 0, 4, 0, 0, 2, 0, 0}, stream});
@@ -115,7 +115,7 @@ TEST(LzhufEncoder, PackedImageKeepsTheHeaderWithItsOwnCrc) {
   EXPECT_EQ(packed[1], 'd');
   EXPECT_TRUE(std::equal(plain.begin() + 2, plain.begin() + 10, packed.begin() + 2));
   EXPECT_EQ(GetLe16(packed, 10), Crc16(std::span(packed).first(10)));
-  const Decoded d = Decode(LzhufDecode, std::span(packed).subspan(12));
+  const Decoded d = Decode(LzhufDecodeUpTo, std::span(packed).subspan(12));
   EXPECT_EQ(d.bytes, body);
 }
 

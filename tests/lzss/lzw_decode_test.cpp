@@ -35,9 +35,9 @@ TEST(LzwDecode, RoundTripsThroughTheEncoder) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const Decoded d = Decode(LzwDecode, LzwEncode(row.data, row.codesPerBlock));
+    const Decoded d = Decode(LzwDecodeUpTo, LzwEncode(row.data, row.codesPerBlock));
     EXPECT_EQ(d.bytes, row.data);
-    EXPECT_EQ(d.count, static_cast<int32_t>(row.data.size()));
+    EXPECT_EQ(d.count, row.data.size());
   }
 }
 
@@ -51,9 +51,9 @@ struct StreamCase {
 void ExpectDecodes(std::span<const StreamCase> cases) {
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Decoded d = Decode(LzwDecode, c.stream);
+    const Decoded d = Decode(LzwDecodeUpTo, c.stream);
     EXPECT_EQ(d.bytes, Text(c.output));
-    EXPECT_EQ(d.count, static_cast<int32_t>(c.output.size()));
+    EXPECT_EQ(d.count, c.output.size());
   }
 }
 
@@ -87,49 +87,37 @@ TEST(LzwDecode, EveryTruncationGivesTheStartOfTheData) {
   const Bytes data = RandomBytes(6000, 5, 6);
   const Bytes stream = LzwEncode(data, 400);
   for (size_t length = 0; length <= stream.size(); ++length) {
-    const Decoded d = Decode(LzwDecode, std::span(stream).first(length));
+    const Decoded d = Decode(LzwDecodeUpTo, std::span(stream).first(length));
     ASSERT_LE(d.bytes.size(), data.size()) << length;
     ASSERT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), data.begin())) << length;
   }
 }
 
-// A source over one stream, and a sink that counts the bytes it is handed and their largest piece.
-struct CountingStream {
-  std::span<const uint8_t> input;
-  size_t position = 0;
-  int64_t received = 0;
-  uint16_t largestPiece = 0;
-};
-CountingStream counting;
-
-void CountingSource(uint8_t* buffer, uint16_t wanted, uint16_t& got) {
-  got = static_cast<uint16_t>(std::min<size_t>(wanted, counting.input.size() - counting.position));
-  std::copy_n(counting.input.begin() + static_cast<std::ptrdiff_t>(counting.position), got, buffer);
-  counting.position += got;
-}
-
-void CountingSink(const uint8_t*, uint16_t count, uint16_t& taken) {
-  counting.received += count;
-  counting.largestPiece = std::max(counting.largestPiece, count);
-  taken = count;
-}
-
-TEST(LzwDecode, OutputStopsBeforeTheLimitInPiecesTheSinkTakes) {
+TEST(LzwDecode, OutputStopsBeforeTheLimit) {
   // Each block grows one string (codes 256, 257, ... each the next free entry): strings of 1 to
   // 101 bytes, 5151 bytes a block. With a limit of 12000 the third block stops after its 57th
-  // string, the next one would pass the limit, and the fourth block is never read.
+  // string, and the next one would pass the limit. The limit is on the output's whole size: an
+  // output that starts with 12 bytes of its own gets 12 bytes less.
   Codes codes{0};
   for (uint16_t code = LzwFirstFreeEntry; code < LzwFirstFreeEntry + 100; ++code) codes.push_back(code);
   const Bytes block = LzwBlock(codes);
   Bytes stream;
   for (int k = 0; k < 4; ++k) stream.insert(stream.end(), block.begin(), block.end());
+  const Bytes all = Decode(LzwDecodeUpTo, stream).bytes;
+  ASSERT_EQ(all.size(), 4u * 5151);
 
-  counting = {stream};
-  const int32_t count = LzwDecodeUpTo(CountingSource, CountingSink, 12000);
-  EXPECT_EQ(count, 2 * 5151 + 57 * 58 / 2);
-  EXPECT_EQ(counting.received, count);
-  EXPECT_EQ(counting.position, 3 * block.size());
-  EXPECT_LE(counting.largestPiece, LzwSinkPiece);  // what the plain buffer's growth step covers
+  const size_t upTo12000 = 2 * 5151 + 57 * 58 / 2;
+  const Decoded cut = Decode(LzwDecodeUpTo, stream, 12000);
+  EXPECT_EQ(cut.count, upTo12000);
+  EXPECT_EQ(cut.bytes, Bytes(all.begin(), all.begin() + upTo12000));
+
+  const Bytes prefix(12, 0xAA);
+  const Decoded behind = Decode(LzwDecodeUpTo, stream, 12000 + 12, prefix);
+  EXPECT_EQ(behind.bytes, cut.bytes);
+  // A string that ends right at the limit is kept; behind the prefix the same limit takes one less.
+  EXPECT_EQ(Decode(LzwDecodeUpTo, stream, upTo12000).count, upTo12000);
+  EXPECT_EQ(Decode(LzwDecodeUpTo, stream, upTo12000, prefix).count, 2 * 5151 + 56 * 57 / 2);
+  EXPECT_EQ(Decode(LzwDecodeUpTo, stream, 5, prefix).count, 0u);  // an output already past the limit
 }
 
 }  // namespace

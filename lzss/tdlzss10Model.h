@@ -1,0 +1,144 @@
+// The adaptive model's update, written once for every user of the tree: the reference update
+// (UpdateHuffmanTree), the fast decoding loop and the encoder. A user that keeps something in
+// step with the tree (the decoder's walk tables) passes an upkeep that hears of every exchange
+// and rebuild; NoUpkeep keeps nothing, and its calls compile to nothing.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <span>
+
+#include "tdlzss10.h"
+
+namespace td::detail {
+
+// The deepest leaf a tree of the model can have. On the path from the root to a leaf at depth
+// d, the sibling of each node weighs at least as much as either child of that node (siblings are
+// adjacent, a node's children sit below it and below its sibling too, and weights grow with the
+// index); every weight is at least 1. So the weights on the path, from the leaf up, are at least
+// 1, 2, 3, 5, 8, ... and the root weighs at least Fibonacci(d + 2); it never exceeds FreqLimit.
+constexpr int MaxCodeLengthFor(unsigned rootLimit) {
+  unsigned smaller = 1;  // Fibonacci(d + 1)
+  unsigned larger = 1;   // Fibonacci(d + 2)
+  int d = 0;
+  while (smaller + larger <= rootLimit) {
+    const unsigned next = smaller + larger;
+    smaller = larger;
+    larger = next;
+    ++d;
+  }
+  return d;
+}
+constexpr int MaxCodeLength = MaxCodeLengthFor(FreqLimit);
+
+// The highest l > c with freq[l] < k, given freq[c + 1] < k, the weights in order from there
+// up to the sentinel, and 0 < k < 0x8000 (a non-root node's new weight): the last node of the
+// old weight of c. Four weights at a time: in (w | 0x8000) - k a lane's top bit is set exactly
+// when its weight's low 15 bits are not below k, no lane borrowing from the next; a weight with
+// its own top bit set is not below k either.
+inline unsigned LastBelow(const uint16_t* freq, unsigned c, unsigned k) {
+  constexpr uint64_t TopBits = 0x8000'8000'8000'8000;
+  const uint64_t lanesOfK = k * 0x0001'0001'0001'0001;
+  unsigned l = c + 1;
+  for (; l + 4 <= NodeCount; l += 4) {
+    const uint16_t* next = freq + l + 1;
+    const uint64_t w = uint64_t{next[0]} | uint64_t{next[1]} << 16 | uint64_t{next[2]} << 32 | uint64_t{next[3]} << 48;
+    const uint64_t notBelow = (((w | TopBits) - lanesOfK) | w) & TopBits;
+    if (notBelow != 0) return l + static_cast<unsigned>(std::countr_zero(notBelow)) / 16;
+  }
+  while (k > freq[l + 1]) ++l;  // the last few nodes below the sentinel
+  return l;
+}
+
+// Node c has just reached weight k, above its right neighbour: it moves to l, the last node of
+// its old weight, and the subtrees hanging from c and l change places.
+inline void SwapNodes(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
+  uint16_t* freq = tree.freq.data();
+  uint16_t* parent = tree.parent.data();
+  uint16_t* child = tree.child.data();
+  freq[c] = freq[l];
+  freq[l] = static_cast<uint16_t>(k);
+  const unsigned i = child[c];
+  const unsigned j = child[l];
+  // A leaf has no second child: its entry is simply written twice.
+  parent[i] = static_cast<uint16_t>(l);
+  parent[i + (i < NodeCount)] = static_cast<uint16_t>(l);
+  parent[j] = static_cast<uint16_t>(c);
+  parent[j + (j < NodeCount)] = static_cast<uint16_t>(c);
+  child[l] = static_cast<uint16_t>(i);
+  child[c] = static_cast<uint16_t>(j);
+}
+
+// The upkeep of a user that keeps nothing in step with the tree. An upkeep says which exchanges
+// it must hear of (Watches), makes those itself (SwapWatched, around SwapNodes), and hears of
+// every rebuild (Rebuilt).
+struct NoUpkeep {
+  static constexpr bool Watches(unsigned, unsigned) { return false; }
+  static void SwapWatched(HuffmanModel&, unsigned, unsigned, unsigned) {}
+  static void Rebuilt(const HuffmanModel&) {}
+};
+
+// The exchange of node c, which has just reached weight k above its right neighbour; returns
+// where c moved. Out of line, so that the climbs that call it stay small loops with their state
+// in registers.
+template <typename Upkeep>
+[[gnu::noinline]] unsigned Exchange(HuffmanModel& tree, Upkeep& upkeep, unsigned c, unsigned k) {
+  const unsigned l = LastBelow(tree.freq.data(), c, k);
+  if (upkeep.Watches(c, l)) {
+    upkeep.SwapWatched(tree, c, l, k);
+  } else {
+    SwapNodes(tree, c, l, k);
+  }
+  return l;
+}
+
+// The climb of the update from node c to the root, along the parents: each node's weight grows
+// by one, and a node that passes its right neighbour is exchanged first.
+template <typename Upkeep>
+inline void CountFrom(HuffmanModel& tree, Upkeep& upkeep, unsigned c) {
+  uint16_t* freq = tree.freq.data();
+  do {
+    const unsigned k = ++freq[c];
+    if (k > freq[c + 1]) c = Exchange(tree, upkeep, c, k);
+    c = tree.parent[c];
+  } while (c != 0);
+}
+
+// Rebuilds the tree when its root has reached FreqLimit, before a count.
+template <typename Upkeep>
+inline bool RebuildWhenFull(HuffmanModel& tree, Upkeep& upkeep) {
+  if (tree.freq[RootNode] != FreqLimit) return false;
+  RebuildHuffmanTree(tree);
+  upkeep.Rebuilt(tree);
+  return true;
+}
+
+// The update for `symbol`: counts its leaf and every node above it.
+template <typename Upkeep>
+inline void CountSymbol(HuffmanModel& tree, Upkeep& upkeep, int symbol) {
+  RebuildWhenFull(tree, upkeep);
+  CountFrom(tree, upkeep, tree.parent[static_cast<size_t>(NodeCount + symbol)]);
+}
+
+// The same update for a symbol whose nodes below the root are known, from the root down to its
+// leaf (`path`): until the first exchange the parents are the path's nodes, so the climb reads
+// them from there; after it, it follows the parents. A rebuild makes the path useless.
+template <typename Upkeep>
+inline void CountAlong(HuffmanModel& tree, Upkeep& upkeep, int symbol, std::span<const uint16_t> path) {
+  if (RebuildWhenFull(tree, upkeep)) {
+    CountFrom(tree, upkeep, tree.parent[static_cast<size_t>(NodeCount + symbol)]);
+    return;
+  }
+  uint16_t* freq = tree.freq.data();
+  for (size_t i = path.size(); i-- > 0;) {
+    const unsigned c = path[i];
+    const unsigned k = ++freq[c];
+    if (k > freq[c + 1]) {
+      CountFrom(tree, upkeep, tree.parent[Exchange(tree, upkeep, c, k)]);
+      return;
+    }
+  }
+  ++freq[RootNode];  // the root is never exchanged: its right neighbour is the sentinel
+}
+
+}  // namespace td::detail

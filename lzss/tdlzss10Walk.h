@@ -1,0 +1,143 @@
+// The fast decoding loop's walk of the tree: a table over the top levels, kept in step with the
+// tree as the model's upkeep, and the path of the latest walk, which the update climbs.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "tdlzss10.h"
+#include "tdlzss10Model.h"
+
+namespace td::detail {
+
+// Levels of the tree that one table lookup walks at once.
+constexpr int TopLevels = 6;
+
+// Where the first TopLevels bits lead from the root: the nodes passed (as TreePath::node from
+// 1) and the child entry of the last of them, from which the walk goes on (NodeCount + symbol
+// when the walk reached a leaf within fewer levels).
+struct TopEntry {
+  std::array<uint16_t, TopLevels> node;
+  uint16_t next = 0;
+  uint8_t depth = 0;
+};
+
+// The table of the top levels, and for each node that the table passes (its child entry read)
+// the level it sits at (1 to TopLevels; 0: not passed) and the bits that lead to it. An
+// exchange changes the child entries of just the two nodes it swaps, so only the table's
+// entries below those nodes are filled anew; a rebuild fills the whole table anew. It is the
+// model's upkeep (see NoUpkeep): it hears of the exchanges of the nodes it passes.
+class TopTable {
+ public:
+  // The whole table, from the tree as it stands.
+  void Rebuilt(const HuffmanModel& tree) {
+    level_.fill(0);
+    TopEntry entry;
+    Fill(tree, tree.child[RootNode], 0, 0, entry);
+  }
+  bool Watches(unsigned c, unsigned l) const { return (level_[c] | level_[l]) != 0; }
+  // Kept out of line, so that the usual exchange needs no registers saved.
+  [[gnu::noinline]] void SwapWatched(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
+    if (level_[c]) ForgetBelow(c);
+    if (level_[l]) ForgetBelow(l);
+    SwapNodes(tree, c, l, k);
+    if (level_[c]) RefillBelow(tree, c);
+    if (level_[l]) RefillBelow(tree, l);
+  }
+  const TopEntry& operator[](size_t index) const { return entry_[index]; }
+
+ private:
+  // Fills the entries of every code that starts with the `depth` bits `prefix`, which lead to
+  // the child entry `n`; `entry` holds the nodes passed so far.
+  void Fill(const HuffmanModel& tree, unsigned n, int depth, unsigned prefix, TopEntry& entry) {
+    if (n >= NodeCount || depth == TopLevels) {
+      entry.next = static_cast<uint16_t>(n);
+      entry.depth = static_cast<uint8_t>(depth);
+      const unsigned span = 1u << (TopLevels - depth);
+      std::fill_n(entry_.begin() + prefix * span, span, entry);
+      return;
+    }
+    for (unsigned bit = 0; bit < 2; ++bit) {
+      const unsigned node = n + bit;
+      entry.node[static_cast<size_t>(depth)] = static_cast<uint16_t>(node);
+      level_[node] = static_cast<uint8_t>(depth + 1);
+      prefix_[node] = static_cast<uint8_t>(prefix * 2 + bit);
+      Fill(tree, tree.child[node], depth + 1, prefix * 2 + bit, entry);
+    }
+  }
+
+  // The entries below the node that the table passes at `level` by the bits `prefix`.
+  std::span<TopEntry> EntriesBelow(unsigned level, unsigned prefix) {
+    const unsigned span = 1u << (TopLevels - level);
+    return std::span(entry_).subspan(prefix * span, span);
+  }
+
+  // Before an exchange of node x: the nodes below it no longer count as passed by the table.
+  void ForgetBelow(unsigned x) {
+    const unsigned level = level_[x];
+    for (const TopEntry& entry : EntriesBelow(level, prefix_[x])) {
+      for (unsigned d = level; d < entry.depth; ++d) level_[entry.node[d]] = 0;
+    }
+  }
+
+  // After an exchange of node x: the entries below it, from its new child entry.
+  void RefillBelow(const HuffmanModel& tree, unsigned x) {
+    const unsigned level = level_[x];
+    const unsigned prefix = prefix_[x];
+    TopEntry entry = EntriesBelow(level, prefix)[0];
+    Fill(tree, tree.child[x], static_cast<int>(level), prefix, entry);
+  }
+
+  std::array<TopEntry, 1 << TopLevels> entry_;
+  std::array<uint8_t, NodeCount> level_{};
+  std::array<uint8_t, NodeCount> prefix_{};
+};
+
+// Nodes passed below the root on the way to a leaf, node[1] to node[depth] (the leaf). Every
+// step goes to a lower index, so no walk, whatever the tree, is longer than RootNode steps; the
+// table writes TopLevels entries whatever the depth.
+struct TreePath {
+  std::array<uint16_t, RootNode + TopLevels> node;
+  int depth = 0;
+
+  std::span<const uint16_t> Nodes() const { return std::span(node).subspan(1, static_cast<size_t>(depth)); }
+};
+
+// The decoder's model: the tree, its top table and the path of the latest walk.
+struct FastModel {
+  HuffmanModel tree;
+  TopTable top;
+  TreePath path;
+
+  void Init() {
+    InitHuffmanTree(tree);
+    top.Rebuilt(tree);
+  }
+};
+
+// Walks from the root by `bits`, first bit first, into model.path; returns the symbol. The bits
+// it used are not yet taken from the window.
+inline int Walk(FastModel& model, uint64_t bits) {
+  const TopEntry& top = model.top[static_cast<size_t>(bits >> (64 - TopLevels))];
+  TreePath& path = model.path;
+  std::memcpy(path.node.data() + 1, top.node.data(), sizeof top.node);  // inline: no overlap
+  int depth = top.depth;
+  unsigned n = top.next;
+  bits <<= depth;
+  const uint16_t* child = model.tree.child.data();
+  while (n < NodeCount) {
+    const unsigned node = n + static_cast<unsigned>(bits >> 63);
+    path.node[static_cast<size_t>(++depth)] = static_cast<uint16_t>(node);
+    n = child[node];
+    bits <<= 1;
+  }
+  path.depth = depth;
+  return static_cast<int>(n) - NodeCount;
+}
+
+// The update for the symbol whose walk is model.path.
+inline void Count(FastModel& model, int symbol) { CountAlong(model.tree, model.top, symbol, model.path.Nodes()); }
+
+}  // namespace td::detail
