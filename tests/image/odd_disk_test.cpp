@@ -4,36 +4,10 @@
 
 #include <functional>
 
-#include "ImageBuilder.h"
+#include "OddDisks.h"
 
 namespace td::test {
 namespace {
-
-// A disk of `g` written record by record, with the track header's head byte and each sector's ID
-// as the case says; the sector data is the fixture's default fill of its physical position.
-struct Ids {
-  std::function<uint8_t(int cylinder, int head)> trackHead = [](int, int head) { return static_cast<uint8_t>(head); };
-  std::function<SectorHeader(int cylinder, int head, int slot)> sector = [](int c, int h, int s) {
-    return SectorHeader{static_cast<uint8_t>(c), static_cast<uint8_t>(h), static_cast<uint8_t>(s + 1), 0, 0, 0};
-  };
-};
-
-Bytes Disk(const Geometry& g, const Ids& ids) {
-  ImageBuilder b(static_cast<uint8_t>(g.heads));
-  for (int c = 0; c < g.cylinders; ++c) {
-    for (int h = 0; h < g.heads; ++h) {
-      b.track(static_cast<uint8_t>(g.sectors), static_cast<uint8_t>(c), ids.trackHead(c, h));
-      for (int s = 0; s < g.sectors; ++s) {
-        SectorHeader header = ids.sector(c, h, s);
-        header.sizeCode = g.sizeCode;
-        Bytes data(static_cast<size_t>(g.sectorSize()));
-        for (size_t i = 0; i < data.size(); ++i) data[i] = DefaultFill(c, h, s + 1, static_cast<int>(i));
-        b.sector(header, data);
-      }
-    }
-  }
-  return b.end().build();
-}
 
 struct OddCase {
   const char* name;
@@ -73,7 +47,7 @@ TEST(OddDisks, ConvertToTheBytesOfTheSource) {
     SCOPED_TRACE(c.name);
     ImageInfo info;
     Bytes raw;
-    ASSERT_EQ(LoadImageBytes(Disk(c.geometry, c.ids), info, raw, LoadCheckCrc), ImageOk);
+    ASSERT_EQ(LoadImageBytes(IdDisk(c.geometry, c.ids), info, raw, LoadCheckCrc), ImageOk);
     EXPECT_EQ(info.heads, c.geometry.heads);
     EXPECT_EQ(info.cylinders, c.geometry.cylinders);
     EXPECT_EQ(info.sectors, c.geometry.sectors);
@@ -99,19 +73,6 @@ TEST(OddDisks, SlotsRunFromZeroOnlyWhenEveryTrackHoldsASectorZero) {
 
 // A disk of two formats, one per side, with a larger sector on its last cylinder: each layout the
 // user chooses takes its tracks alone and counts only their sectors.
-Bytes MixedDisk() {
-  ImageBuilder b(2);
-  for (uint8_t c = 0; c < 3; ++c) {
-    b.track(4, c, 0);
-    for (uint8_t s = 0; s < 4; ++s) b.sector({c, 0, s, 1, 0, 0}, Bytes(256, static_cast<uint8_t>(0x10 * c + s)));
-    b.track(2, c, 1);
-    for (uint8_t s = 1; s <= 2; ++s)
-      b.sector({c, 1, s, 2, 0, 0}, Bytes(512, static_cast<uint8_t>(0x80 + 0x10 * c + s)));
-  }
-  b.track(1, 3, 1).sector({3, 1, 1, 4, 0, 0}, Bytes(2048, 0xEE));
-  return b.end().build();
-}
-
 struct LayoutCase {
   const char* name;
   LayoutChoice layout;

@@ -2,38 +2,18 @@
 // mixed disk apart into the raw images of its formats.
 #include <gtest/gtest.h>
 
-#include "ImageBuilder.h"
+#include "OddDisks.h"
 #include "PelvorRun.h"
 
 namespace td::test {
 namespace {
-
-uint8_t Fill(int cylinder, int head, int sector) { return static_cast<uint8_t>(cylinder * 7 + head * 101 + sector); }
-
-// The shape of a real HP-85 disk: side 0 holds 16 sectors of 256 bytes numbered 0-15 and, on most
-// tracks, a sector 17 of 128 bytes (one of them read with a CRC error); side 1 holds 9 sectors of
-// 512 bytes numbered 1-9; cylinder 80 holds one sector of 2048 bytes per side.
-Bytes HpDisk() {
-  ImageBuilder b(2);
-  for (uint8_t c = 0; c < 80; ++c) {
-    const bool extra = c % 10 != 9;
-    b.track(extra ? 17 : 16, c, 0);
-    for (uint8_t s = 0; s < 16; ++s) b.sector({c, 0, s, 1, 0, 0}, Bytes(256, Fill(c, 0, s)));
-    if (extra) b.sector({c, 0, 17, 0, static_cast<uint8_t>(c == 3 ? 0x02 : 0), 0}, Bytes(128, 0x17));
-    b.track(9, c, 1);
-    for (uint8_t s = 1; s <= 9; ++s) b.sector({c, 1, s, 2, 0, 0}, Bytes(512, Fill(c, 1, s)));
-  }
-  b.track(1, 80, 0).sector({80, 0, 0, 4, 0, 0}, Bytes(2048, 0xA0));
-  b.track(1, 80, 1).sector({80, 1, 1, 4, 0, 0}, Bytes(2048, 0xA1));
-  return b.end().build();
-}
 
 // The raw image of one side: `sectors` slots of `size` bytes per track from `first`, cylinder 80's
 // one large sector cut to its slot.
 Bytes SideImage(int head, int first, int sectors, size_t size, uint8_t last) {
   Bytes raw;
   for (int c = 0; c < 80; ++c) {
-    for (int s = first; s < first + sectors; ++s) raw.insert(raw.end(), size, Fill(c, head, s));
+    for (int s = first; s < first + sectors; ++s) raw.insert(raw.end(), size, HpFill(c, head, s));
   }
   raw.insert(raw.end(), size, last);
   raw.insert(raw.end(), static_cast<size_t>(sectors - 1) * size, 0);
