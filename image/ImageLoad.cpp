@@ -2,6 +2,7 @@
 #include "ImageSteps.h"
 
 #include <new>
+#include <utility>
 
 namespace td {
 namespace {
@@ -46,7 +47,9 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
   }
   // Also without a slot to fill, the placement pass counts the sectors that had none.
   raw.assign(info.imageSize, 0);
-  return ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags, options.layout, listing);
+  const ImageError result = ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags, options.layout, listing);
+  if (result == ImageOk && options.plainImage != nullptr) *options.plainImage = std::move(fileBytes);
+  return result;
 }
 
 }  // namespace td

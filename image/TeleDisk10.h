@@ -229,12 +229,15 @@ struct LayoutChoice {
 // error); it is left empty when an earlier step fails or the image holds no countable sector.
 // `prepare`, when given, is called on the raw image's memory once it is allocated and before it
 // is filled (the file layer maps its pages in at once). `listing`, when given, receives what the
-// placement pass found; `layout` is what the user fixed of the raw image.
+// placement pass found; `layout` is what the user fixed of the raw image. `plainImage`, when
+// given, receives the plain image that both passes walked (a "td" image unwrapped) after a load
+// without an error, for a writer of another format to walk again.
 using PrepareMemory = void (*)(std::span<uint8_t> memory);
 struct LoadOptions {
   PrepareMemory prepare = nullptr;
   ImageListing* listing = nullptr;
   LayoutChoice layout;
+  std::vector<uint8_t>* plainImage = nullptr;
 };
 ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
                           const LoadOptions& options = {});
