@@ -2,10 +2,10 @@
 // dsktrans and MAME's floptool, where they are installed (CI installs both).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "ImageBuilder.h"
+#include "OtherReaders.h"
 #include "SarnikRun.h"
 
 namespace td::test {
@@ -17,24 +17,14 @@ struct Reader {
   std::string (*command)(const std::string& image, const std::string& out, const std::string& format);
 };
 
-// A reader that never ends (as floptool did on a stream cut right after its last code) fails the
-// test instead of hanging it.
-std::string Limited(const std::string& command) { return "timeout 60 " + command + " >/dev/null 2>&1"; }
-
 const Reader Readers[] = {
     {"dsktrans",
      [](const std::string& image, const std::string& out, const std::string& format) {
-       return Limited("dsktrans -itype tele -otype raw -format " + format + " '" + image + "' '" + out + "'");
+       return "dsktrans -itype tele -otype raw -format " + format + " '" + image + "' '" + out + "'";
      }},
-    {"floptool",
-     [](const std::string& image, const std::string& out, const std::string&) {
-       return Limited("floptool flopconvert td0 pc '" + image + "' '" + out + "'");
-     }},
+    {"floptool", [](const std::string& image, const std::string& out,
+                    const std::string&) { return "floptool flopconvert td0 pc '" + image + "' '" + out + "'"; }},
 };
-
-bool Installed(const char* program) {
-  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 struct Disk {
   const char* format;  // libdsk's name of the geometry
@@ -79,7 +69,7 @@ TEST(SarnikReaders, ReadTheStandardDisksBack) {
         ASSERT_EQ(written.status, 0) << written.out;
         const std::string command =
             reader.command((folder / "disk.td0").string(), (folder / "back.img").string(), disk.format);
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(RunLimited(command)) << command;
         EXPECT_TRUE(ReadFile(folder / "back.img") == raw);
       }
     }
