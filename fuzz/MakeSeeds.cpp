@@ -11,6 +11,7 @@
 #include "ImageBuilder.h"
 #include "LzhufEncoder.h"
 #include "LzwEncoder.h"
+#include "OddDisks.h"
 
 namespace {
 
@@ -68,6 +69,18 @@ void ImageSeeds(const SeedWriter& write) {
     write(target, "mixed_adv.td0", td::test::MakePackedImage(MixedImage()));
     write(target, "mixed_lzw.td0", td::test::MakeLzwPackedImage(MixedImage(), 100));
   }
+}
+
+// The odd disks, all but the large ones, plain and packed, and the mixed image.
+void ImageDiskSeeds(const SeedWriter& write) {
+  int index = 0;
+  for (const td::test::OddDisk& disk : td::test::OddDisks()) {
+    const std::string name = "odd" + std::to_string(index++);
+    if (disk.image.size() > 65536) continue;
+    write("fuzz_imd", name + ".td0", disk.image);
+    write("fuzz_imd", name + "_adv.td0", td::test::MakePackedImage(disk.image));
+  }
+  write("fuzz_imd", "mixed.td0", MixedImage());
 }
 
 // Byte 0 heads, bytes 1..2 cylinders (signed, little-endian), 3 sectors, 4 size code, then the
@@ -160,6 +173,7 @@ int main(int argc, char** argv) {
   }
   const SeedWriter write{fs::path(argv[1])};
   ImageSeeds(write);
+  ImageDiskSeeds(write);
   RoundTripSeeds(write);
   DecoderSeeds(write);
   BlockSeeds(write);
