@@ -17,9 +17,10 @@ if(WIN32)
   install(TARGETS pelvor sarnik RUNTIME DESTINATION .)
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" DESTINATION .)
 else()
-  # The manual pages and the changelog are installed compressed, as Debian keeps them.
+  # The manual pages (English, and Russian in man/ru/) and the changelog are installed compressed,
+  # as Debian keeps them.
   set(td_gzipped)
-  foreach(td_file man/pelvor.1 man/sarnik.1 packaging/changelog)
+  foreach(td_file man/pelvor.1 man/sarnik.1 man/ru/pelvor.1 man/ru/sarnik.1 packaging/changelog)
     set(td_gz "${CMAKE_CURRENT_BINARY_DIR}/${td_file}.gz")
     add_custom_command(OUTPUT "${td_gz}"
                        COMMAND "${CMAKE_COMMAND}" -DIN=${CMAKE_CURRENT_SOURCE_DIR}/${td_file} -DOUT=${td_gz}
@@ -38,6 +39,8 @@ else()
   install(TARGETS pelvor sarnik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/man/pelvor.1.gz" "${CMAKE_CURRENT_BINARY_DIR}/man/sarnik.1.gz"
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/man/ru/pelvor.1.gz" "${CMAKE_CURRENT_BINARY_DIR}/man/ru/sarnik.1.gz"
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz" packaging/copyright DESTINATION ${td_docdir})
 endif()
 

@@ -23,9 +23,16 @@ expect() {
   done
 }
 
-for page in man/*.1; do
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+# Every page reads without a warning in the C locale (an ASCII terminal, where the Russian texts
+# are transliterated) and in the Russian one.
+for locale in C ru_RU.UTF-8; do
+  # man falls back to C in a locale that is not there, which would check nothing.
+  [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" != ANSI_X3.4-1968 ] || [ "$locale" = C ] ||
+    { echo "the locale $locale is missing: generate it to check the manual pages in it"; exit 1; }
+  for page in man/*.1 man/ru/*.1; do
+    warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "$page ($locale): $warnings"; exit 1; }
+  done
 done
 
 quiet cmake --preset install
@@ -34,6 +41,7 @@ quiet cpack --preset deb
 deb=$(ls build/install/teledisk-tools_*.deb)
 expect "$(dpkg-deb -c "$deb")" ./usr/bin/pelvor ./usr/bin/sarnik \
   ./usr/share/man/man1/pelvor.1.gz ./usr/share/man/man1/sarnik.1.gz \
+  ./usr/share/man/ru/man1/pelvor.1.gz ./usr/share/man/ru/man1/sarnik.1.gz \
   ./usr/share/doc/teledisk-tools/changelog.gz ./usr/share/doc/teledisk-tools/copyright
 # An error fails the build; the warnings and notes that remain are shown.
 lint_status=0
