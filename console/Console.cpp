@@ -17,15 +17,27 @@ bool toStandardError = false;
 
 void ReportToStandardError() { toStandardError = true; }
 
-void WriteText(std::string_view bytes) {
+namespace {
+
+void Write(std::string_view text, platform::TextKind kind) {
   if (toStandardError) {
-    if (!platform::WriteStderr(bytes)) throw FatalError("EInOutError", "Cannot write to standard error");
-  } else if (!platform::WriteStdout(bytes)) {
+    if (!platform::WriteStderr(text, kind)) throw FatalError("EInOutError", "Cannot write to standard error");
+  } else if (!platform::WriteStdout(text, kind)) {
     throw FatalError("EInOutError", "Cannot write to standard output");
   }
 }
 
-void WriteOem(std::string_view text) { WriteText(platform::ToConsole(text)); }
+}  // namespace
+
+void WriteText(std::string_view bytes) { Write(bytes, platform::TextKind::Bytes); }
+
+void WriteUtf8(std::string_view text) { Write(text, platform::TextKind::Utf8); }
+
+void WriteCommentBytes(std::span<const uint8_t> bytes) {
+  Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, platform::TextKind::Comment);
+}
+
+void WriteOem(std::string_view text) { Write(text, platform::TextKind::Fixed); }
 
 void WriteLineEnd() { WriteText(platform::LineEnd()); }
 
@@ -34,7 +46,7 @@ void WriteOemLine(std::string_view text) {
   WriteLineEnd();
 }
 
-void WriteUserText(std::string_view text) { WriteText(platform::UserTextToConsole(platform::PrintableName(text))); }
+void WriteUserText(std::string_view text) { Write(platform::PrintableName(text), platform::TextKind::User); }
 
 bool AskedAlone(const std::vector<std::string>& arguments, std::string_view option) {
   return arguments.size() == 1 && arguments[0] == option;
@@ -69,7 +81,7 @@ int RunMain(int argc, char** argv, int (*mainRoutine)(const std::vector<std::str
   // The fixed parts are ASCII; the module name and a value quoted in the message are the user's,
   // made safe to print and converted for the console like every such text.
   const std::string module = platform::PrintableName(platform::ModuleName(argc, argv));
-  platform::WriteStderr(platform::UserTextToConsole(FatalReport(kind, module, platform::PrintableName(message))));
+  platform::WriteStderr(FatalReport(kind, module, platform::PrintableName(message)), platform::TextKind::User);
   return 1;
 }
 

@@ -1,6 +1,8 @@
 // Console helpers of both programs: fixed texts, unconverted values and the fatal report.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +20,10 @@ void WriteOem(std::string_view text);
 void WriteOemLine(std::string_view text);
 // Writes bytes as they are (numbers, names, dates).
 void WriteText(std::string_view bytes);
+// Writes UTF-8 for scripts (JSON): the same bytes in a file or a pipe, the characters on a console.
+void WriteUtf8(std::string_view text);
+// Writes comment bytes of a disk (code page 866), each control character shown as '?'.
+void WriteCommentBytes(std::span<const uint8_t> bytes);
 void WriteLineEnd();
 // Writes a text of the user's (a file name, an argument) with every control character the
 // terminal would act on shown as '?', in the console's character set.

@@ -25,7 +25,7 @@ void WriteCommentText(std::span<const uint8_t> text) {
   while (!text.empty()) {
     auto zero = std::find(text.begin(), text.end(), uint8_t{0});
     auto runLength = static_cast<size_t>(zero - text.begin());
-    if (runLength > 0) WriteText(platform::CommentToConsole(text.first(runLength)));
+    if (runLength > 0) WriteCommentBytes(text.first(runLength));
     if (zero == text.end()) break;
     WriteLineEnd();
     text = text.subspan(runLength + 1);

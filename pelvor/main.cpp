@@ -118,7 +118,7 @@ int JsonMain(const pelvor::Options& options) {
   }
   raw.clear();
   raw.shrink_to_fit();  // the raw image goes before the text is made
-  WriteText(pelvor::JsonReport(run));
+  WriteUtf8(pelvor::JsonReport(run));
   return status;
 }
 
@@ -206,7 +206,8 @@ int PelvorMain(const std::vector<std::string>& arguments) {
     // A script that asked for JSON and gave no image gets no success: the usage goes to standard
     // error, which leaves standard output to JSON alone.
     if (options.json) {
-      platform::WriteStderr(platform::ToConsole(pelvor::text::Usage) + std::string(platform::LineEnd()));
+      platform::WriteStderr(pelvor::text::Usage, platform::TextKind::Fixed);
+      platform::WriteStderr(platform::LineEnd());
       return ExitFailed;
     }
     WriteOemLine(pelvor::text::Usage);
@@ -218,7 +219,7 @@ int PelvorMain(const std::vector<std::string>& arguments) {
       pelvor::JsonRun run;
       run.file = options.names[0];
       run.failure = "bad-option";
-      WriteText(pelvor::JsonReport(run));
+      WriteUtf8(pelvor::JsonReport(run));
     } else {
       WriteOem(pelvor::text::BadOptionValue);
       WriteUserText(options.badOption);

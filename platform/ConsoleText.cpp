@@ -1,5 +1,5 @@
 // The parts of the platform layer that are the same on every system: the control-character
-// filter of names and comments, the standard streams and the folder separators.
+// filter of names and comments, the writes to the standard streams and the folder separators.
 #include "ConsoleText.h"
 
 #include <cstdio>
@@ -82,14 +82,9 @@ std::string ReplaceControls(std::string_view name) {
   return out;
 }
 
-bool WriteStdout(std::string_view bytes) {
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
-  return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}
-
-bool WriteStderr(std::string_view bytes) {
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stderr) != bytes.size()) return false;
-  return std::fflush(stderr) == 0 && !std::ferror(stderr);
+bool WriteBytes(std::FILE* stream, std::string_view bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return false;
+  return std::fflush(stream) == 0 && !std::ferror(stream);
 }
 
 std::optional<std::string> ReadStdinLine() {

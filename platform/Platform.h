@@ -46,10 +46,21 @@ std::string CommentToUtf8(std::span<const uint8_t> bytes);
 // Makes a file name or other user text safe to print: control characters become '?' where the
 // terminal would act on them (on POSIX the C1 controls too).
 std::string PrintableName(std::string_view name);
-// Writes bytes to standard output and flushes; false when the write fails.
-bool WriteStdout(std::string_view bytes);
-// Writes bytes to standard error and flushes; false when the write fails.
-bool WriteStderr(std::string_view bytes);
+// What a text to print is, which says how it is converted for the console.
+enum class TextKind {
+  Fixed,    // a fixed text of the programs: UTF-8 on POSIX, code page 1251 on Windows
+  User,     // a text from the user or the system (a file name, an argument, the fatal report)
+  Comment,  // comment bytes of a disk (DOS code page 866); control characters are shown as '?'
+  Utf8,     // UTF-8 for scripts (JSON): the same bytes in a file or a pipe
+  Bytes,    // written as they are (numbers, dates, sarnik's file names)
+};
+// Writes a text to standard output and flushes; false when the write fails. A fixed text, a
+// user's text and comment bytes are converted as ToConsole, UserTextToConsole and
+// CommentToConsole do; on Windows a console is written in UTF-16 instead (WriteConsoleW), from
+// the kind's own code page, so that every text reads right whatever the console's code page.
+bool WriteStdout(std::string_view text, TextKind kind = TextKind::Bytes);
+// The same for standard error.
+bool WriteStderr(std::string_view text, TextKind kind = TextKind::Bytes);
 // One line of standard input without its line end (LF or CR LF); nothing at the end of the input.
 std::optional<std::string> ReadStdinLine();
 
@@ -57,6 +68,11 @@ std::optional<std::string> ReadStdinLine();
 // nothing when one of its characters has no form there or it is no text of the user's character
 // set (POSIX: the locale's, a C/POSIX locale taken as UTF-8; Windows: the ANSI code page).
 std::optional<std::string> UserTextToCp866(std::string_view text);
+// `part` (a view into `argument`, the argument at `index` of Arguments()) in code page 866, as
+// UserTextToCp866. On Windows the characters are those of the command line's UTF-16 form, so
+// that one the ANSI code page lacks is judged by itself, not by its replacement; an argument
+// that is not the process's own at `index` is taken as ANSI text.
+std::optional<std::string> ArgumentPartToCp866(size_t index, const std::string& argument, std::string_view part);
 
 // The local date and time now; month 1 to 12.
 struct LocalTime {

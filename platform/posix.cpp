@@ -104,6 +104,26 @@ std::string CommentToConsole(std::span<const uint8_t> bytes) {
 
 std::string UserTextToConsole(std::string_view text) { return std::string(text); }
 
+namespace {
+
+std::string ForConsole(std::string_view text, TextKind kind) {
+  switch (kind) {
+    case TextKind::Fixed: return ToConsole(text);
+    case TextKind::Comment:
+      return CommentToConsole({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    case TextKind::User:
+    case TextKind::Utf8:
+    case TextKind::Bytes: break;
+  }
+  return std::string(text);
+}
+
+}  // namespace
+
+bool WriteStdout(std::string_view text, TextKind kind) { return WriteBytes(stdout, ForConsole(text, kind)); }
+
+bool WriteStderr(std::string_view text, TextKind kind) { return WriteBytes(stderr, ForConsole(text, kind)); }
+
 std::optional<std::string> UserTextToCp866(std::string_view text) {
   const std::string& charset = ConsoleCharset();
   std::string utf8(text);
@@ -125,6 +145,10 @@ std::optional<std::string> UserTextToCp866(std::string_view text) {
   const auto codePoints = DecodeUtf8(utf8);
   if (!codePoints) return std::nullopt;
   return ToCp866(*codePoints);
+}
+
+std::optional<std::string> ArgumentPartToCp866(size_t, const std::string&, std::string_view part) {
+  return UserTextToCp866(part);
 }
 
 LocalTime CurrentLocalTime() {

@@ -21,6 +21,9 @@ Win32FileCalls fileCalls = {::FlushFileBuffers, ::MoveFileExA};
 
 namespace {
 
+// The code page of the programs' fixed texts, whatever the system's ANSI code page is.
+constexpr UINT FixedTextCodePage = 1251;
+
 // Converts a text of the ANSI code page to the OEM code page, as the console shows it.
 std::string ToOemCodePage(std::string_view text) {
   std::string ansi(text);
@@ -30,9 +33,75 @@ std::string ToOemCodePage(std::string_view text) {
   return oem;
 }
 
-size_t AnsiCharacterLength(std::string_view text, size_t at) {
-  const char* start = text.data() + at;
-  return static_cast<size_t>(CharNextA(start) - start);
+std::wstring ToWide(std::string_view text, UINT codePage) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int units = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+  if (units <= 0) return {};
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), units);
+  return wide;
+}
+
+// A UTF-16 text in `codePage`; what it cannot show becomes its default character.
+std::string FromWide(std::wstring_view wide, UINT codePage) {
+  if (wide.empty()) return {};
+  const int units = static_cast<int>(wide.size());
+  const int size = WideCharToMultiByte(codePage, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), units, text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+// The code page a text of `kind` is written in.
+UINT SourceCodePage(TextKind kind) {
+  switch (kind) {
+    case TextKind::Fixed: return FixedTextCodePage;
+    case TextKind::Comment: return 866;
+    case TextKind::Utf8: return CP_UTF8;
+    case TextKind::User:
+    case TextKind::Bytes: break;
+  }
+  return CP_ACP;
+}
+
+// A text as a file or a pipe gets it: in the OEM code page, as the console of the user's
+// language shows it; UTF-8 and plain bytes as they are.
+std::string ForFileOrPipe(std::string_view text, TextKind kind) {
+  switch (kind) {
+    case TextKind::Fixed: return ToConsole(text);
+    case TextKind::User: return UserTextToConsole(text);
+    case TextKind::Comment: return CommentToConsole({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    case TextKind::Utf8:
+    case TextKind::Bytes: break;
+  }
+  return std::string(text);
+}
+
+// A console takes UTF-16 text, which it shows whatever its code page; a file or a pipe the bytes.
+bool WriteStandardStream(std::FILE* stream, DWORD which, std::string_view text, TextKind kind) {
+  HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) {
+    return WriteBytes(stream, ForFileOrPipe(text, kind));
+  }
+  if (std::fflush(stream) != 0) return false;
+  const std::wstring wide =
+      ToWide(kind == TextKind::Comment ? ReplaceControls(text) : std::string(text), SourceCodePage(kind));
+  for (size_t done = 0; done < wide.size();) {
+    const auto want = static_cast<DWORD>(std::min<size_t>(wide.size() - done, 8192));
+    DWORD put = 0;
+    if (!WriteConsoleW(handle, wide.data() + done, want, &put, nullptr) || put == 0) return false;
+    done += put;
+  }
+  return true;
+}
+
+// The words of the command line as the system hands it over, in UTF-16, after the program's name.
+std::vector<std::wstring>& WideArguments() {
+  static std::vector<std::wstring> words;
+  return words;
 }
 
 // The text a Win32 function writes into a buffer of the size it asks for; empty on failure.
@@ -213,9 +282,17 @@ void InitProcess() {
   SetConsoleCtrlHandler(RemoveTempOnControl, TRUE);
 }
 
+// The command line is read in UTF-16 and split in UTF-8, whose bytes of a character beyond ASCII
+// are never a separator or a quote; each word is handed on in the ANSI code page, and kept in
+// UTF-16 for the texts that need every character (ArgumentPartToCp866).
 std::vector<std::string> Arguments(int, char**) {
-  std::vector<std::string> words = SplitCommandLine(GetCommandLineA(), AnsiCharacterLength);
+  std::vector<std::string> words = SplitCommandLine(FromWide(GetCommandLineW(), CP_UTF8));
   if (!words.empty()) words.erase(words.begin());  // the program's own name
+  WideArguments().clear();
+  for (std::string& word : words) {
+    WideArguments().push_back(ToWide(word, CP_UTF8));
+    word = FromWide(WideArguments().back(), CP_ACP);
+  }
   return words;
 }
 
@@ -237,8 +314,8 @@ std::string_view ProgramFileSuffix() { return ".exe"; }
 
 std::string_view LineEnd() { return "\r\n"; }
 
-// The fixed texts are stored in the ANSI code page.
-std::string ToConsole(std::string_view text) { return ToOemCodePage(text); }
+// The fixed texts are stored in code page 1251.
+std::string ToConsole(std::string_view text) { return FromWide(ToWide(text, FixedTextCodePage), CP_OEMCP); }
 
 std::string UserTextToConsole(std::string_view text) { return ToOemCodePage(text); }
 
@@ -251,6 +328,31 @@ std::optional<std::string> UserTextToCp866(std::string_view text) {
   MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), units);
   // A surrogate pair stands for a character beyond code page 866 in any case.
   std::u32string codePoints(wide.begin(), wide.end());
+  return ToCp866(codePoints);
+}
+
+std::optional<std::string> ArgumentPartToCp866(size_t index, const std::string& argument, std::string_view part) {
+  const auto& words = WideArguments();
+  const bool inside = part.data() >= argument.data() && part.data() + part.size() <= argument.data() + argument.size();
+  if (index >= words.size() || !inside || FromWide(words[index], CP_ACP) != argument) return UserTextToCp866(part);
+  // The UTF-16 characters whose ANSI forms make up `part`: each counted by its ANSI length.
+  const auto from = static_cast<size_t>(part.data() - argument.data());
+  const std::wstring& word = words[index];
+  std::u32string codePoints;
+  bool startsOnCharacter = from == 0;
+  size_t at = 0;
+  for (size_t i = 0; i < word.size() && at < from + part.size();) {
+    const bool pair = IS_HIGH_SURROGATE(word[i]) && i + 1 < word.size() && IS_LOW_SURROGATE(word[i + 1]);
+    const size_t units = pair ? 2 : 1;
+    if (at >= from) {
+      codePoints += pair ? static_cast<char32_t>(0x10000 + ((word[i] - 0xD800) << 10) + (word[i + 1] - 0xDC00))
+                         : static_cast<char32_t>(word[i]);
+    }
+    at += FromWide(std::wstring_view(word).substr(i, units), CP_ACP).size();
+    i += units;
+    startsOnCharacter = startsOnCharacter || at == from;
+  }
+  if (!startsOnCharacter || at != from + part.size()) return UserTextToCp866(part);
   return ToCp866(codePoints);
 }
 
@@ -370,6 +472,14 @@ std::string LowerCase(std::string_view text) {
   std::string lower(text);
   if (!lower.empty()) CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
   return lower;
+}
+
+bool WriteStdout(std::string_view text, TextKind kind) {
+  return WriteStandardStream(stdout, STD_OUTPUT_HANDLE, text, kind);
+}
+
+bool WriteStderr(std::string_view text, TextKind kind) {
+  return WriteStandardStream(stderr, STD_ERROR_HANDLE, text, kind);
 }
 
 // Fresh memory's pages come in as it is first written.

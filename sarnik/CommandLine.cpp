@@ -40,9 +40,9 @@ constexpr std::array<OptionRow, 8> OptionTable{{
 
 // The comment text in code page 866, each '|' starting a new line and every line ended by a zero
 // byte, as TeleDisk ends them; nothing when a character has no code page 866 form or the text
-// would not fit its 16-bit length.
-std::optional<std::vector<uint8_t>> CommentText(std::string_view value) {
-  const auto dos = platform::UserTextToCp866(value);
+// would not fit its 16-bit length. `value` is a part of the argument at `index`.
+std::optional<std::vector<uint8_t>> CommentText(size_t index, const std::string& argument, std::string_view value) {
+  const auto dos = platform::ArgumentPartToCp866(index, argument, value);
   if (!dos || dos->size() >= UINT16_MAX) return std::nullopt;
   std::vector<uint8_t> text(dos->begin(), dos->end());
   text.push_back('|');
@@ -61,9 +61,9 @@ std::string_view Trim(std::string_view text) {
 }
 
 // Stores one option value into its field; a message when the value is refused (`argument` is
-// the whole option as typed).
+// the whole option as typed, the argument at `index`).
 std::optional<Message> StoreOption(ConversionState& state, OptionField field, std::string_view value,
-                                   const std::string& argument) {
+                                   const std::string& argument, size_t index) {
   switch (field) {
     case OptionField::DriveType: state.ImageHeader.driveType = LowByte(ParseInteger(value)); break;
     case OptionField::Sides: state.ImageHeader.sides = LowByte(ParseInteger(value)); break;
@@ -88,7 +88,7 @@ std::optional<Message> StoreOption(ConversionState& state, OptionField field, st
       break;
     }
     case OptionField::Comment:
-      state.Comment = CommentText(value);
+      state.Comment = CommentText(index, argument, value);
       if (!state.Comment) return Message{text::BadOption, argument};
       break;
   }
@@ -96,7 +96,7 @@ std::optional<Message> StoreOption(ConversionState& state, OptionField field, st
 }
 
 // An argument that starts with '-': "-name=value", the name compared lower-cased and untrimmed.
-std::optional<Message> TakeOption(ConversionState& state, const std::string& argument) {
+std::optional<Message> TakeOption(ConversionState& state, const std::string& argument, size_t index) {
   const size_t equals = argument.find('=');
   if (equals == std::string::npos) return Message{text::BadOption, argument};
   const std::string name = platform::LowerCase(std::string_view(argument).substr(1, equals - 1));
@@ -105,7 +105,7 @@ std::optional<Message> TakeOption(ConversionState& state, const std::string& arg
   if (value.empty()) return Message{text::NoValue, name};
   for (const OptionRow& row : OptionTable) {
     if (name == row.shortName || name == row.longName || (!row.alias.empty() && name == row.alias)) {
-      return StoreOption(state, row.field, value, argument);
+      return StoreOption(state, row.field, value, argument, index);
     }
   }
   return Message{text::BadOption, argument};
@@ -145,7 +145,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Message{};
   ConversionState state;
   state.ImageHeader.dataRate = DataRateNotGiven;
-  for (const std::string& argument : arguments) {
+  for (size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
     // The platform never hands over an empty argument; one given anyway counts as absent.
     if (argument.empty()) continue;
     if (argument == "--force" || argument == "--sync") {
@@ -154,7 +155,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     // "-" alone names a standard stream, as a file name does a file.
     const bool option = argument[0] == '-' && !IsStandardStream(argument);
-    auto stop = option ? TakeOption(state, argument) : TakeFileName(state, argument);
+    auto stop = option ? TakeOption(state, argument, index) : TakeFileName(state, argument);
     if (stop) return *stop;
   }
   if (state.InputFileName.empty()) return Message{text::NoInput, {}};

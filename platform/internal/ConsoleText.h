@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,5 +22,8 @@ std::string ReplaceC1Controls(std::string_view text);
 
 // A text with each byte that belongs to no well-formed UTF-8 character replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
+
+// Writes bytes to a standard stream and flushes it; false when the write fails.
+bool WriteBytes(std::FILE* stream, std::string_view bytes);
 
 }  // namespace td::platform

@@ -7,9 +7,10 @@
 
 namespace {
 
-std::string Variable(const char* name) {
-  std::string value(32768, '\0');
-  const DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+// In UTF-16, so that a command line keeps characters the ANSI code page lacks.
+std::wstring Variable(const wchar_t* name) {
+  std::wstring value(32768, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
   value.resize(length < value.size() ? length : 0);
   return value;
 }
@@ -17,10 +18,10 @@ std::string Variable(const char* name) {
 }  // namespace
 
 int main() {
-  const std::string program = Variable("TD_PROGRAM");
-  std::string commandLine = Variable("TD_COMMAND_LINE");
+  const std::wstring program = Variable(L"TD_PROGRAM");
+  std::wstring commandLine = Variable(L"TD_COMMAND_LINE");
   if (program.empty() || commandLine.empty()) return 125;
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
@@ -30,7 +31,7 @@ int main() {
     SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &process)) {
     return 126;
   }

@@ -67,6 +67,32 @@ TEST(PelvorWindows, CommentDateIsRegionalAndItsTextUnconverted) {
   EXPECT_EQ(result.status, 0);
 }
 
+// On a console every text is written in UTF-16 from its own code page (the fixed texts' 1251, the
+// comment's 866), so it reads right in the Russian setting and in the C one, whose code pages
+// have no Cyrillic letter; under wine the terminal shows it in UTF-8.
+TEST(PelvorWindows, AConsoleShowsTheRussianTextsAndTheCommentInAnyLanguage) {
+  // clang-format off
+  const std::string text = "\x8F\xE0\xA8\xA2\xA5\xE2 \xFC" "1";  // "Привет №1" in code page 866
+  // clang-format on
+  TempDir dir;
+  ImageBuilder image(1);
+  image.comment({0, static_cast<uint16_t>(text.size()), 126, 11, 22, 9, 5, 7}, Text(text));
+  image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Bytes(128, 0xE5));
+  WriteFile(dir / "disk.td0", image.end().build());
+  for (const char* locale : {"ru_RU.UTF-8", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    const ProgramResult result = RunProgram("pelvor", {.workDir = dir.path(),
+                                                       .environment = LocaleSetting(locale),
+                                                       .commandLine = "pelvor.exe --info disk.td0",
+                                                       .terminal = true});
+    const std::string shown = TerminalText(result.out);
+    EXPECT_NE(shown.find(WithoutBlanks(InputLine("disk.td0"))), std::string::npos) << shown;
+    EXPECT_NE(shown.find(WithoutBlanks("Привет №1")), std::string::npos) << shown;
+    EXPECT_NE(shown.find(WithoutBlanks(pelvor::text::FormatPlain)), std::string::npos) << shown;
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 // 128 cylinders x 128 heads x 8 sectors of 16384 bytes: a raw image of 2 GiB, one byte more than a
 // 32-bit program can hold, described by a file of a few bytes.
 TEST(PelvorWindows, ARawImageBeyondTheAddressSpaceIsMemoryRunningOut) {

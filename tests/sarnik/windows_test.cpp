@@ -62,6 +62,58 @@ TEST(SarnikWindows, ReportShowsFileNamesInTheAnsiCodePage) {
   EXPECT_EQ(ReadFile(folder / "диск.td0").size(), OneSectorImageSize);
 }
 
+// On a console the texts are written in UTF-16, so they read right whatever the console's code
+// page: under wine a terminal shows them in its own character set, UTF-8 here, in the Russian
+// setting and in the C one, whose OEM code page (437) has no Cyrillic letter. A pipe gets the OEM
+// code page, so in the C setting a '?' for each such letter.
+TEST(SarnikWindows, AConsoleShowsTheRussianTextsInAnyLanguage) {
+  struct ConsoleCase {
+    const char* name;
+    std::string commandLine;
+    std::string shown;  // on the terminal, standard output and error together
+  };
+  const ConsoleCase cases[] = {
+      {"a message on standard output", "sarnik.exe -x=1", MessageLine(sarnik::text::BadOption, "-x=1")},
+      {"the fatal report on standard error", "sarnik.exe -h=1z disk.img", BadNumberReport("sarnik.exe", "1z")},
+  };
+  for (const char* locale : {"ru_RU.UTF-8", "C.UTF-8"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(locale) + ": " + c.name);
+      TempDir folder;
+      WriteFile(folder / "disk.img", Bytes(128, 0xE5));
+      const ProgramResult result =
+          RunProgram("sarnik", {.workDir = folder.path(),
+                                .environment = LocaleSetting(locale),
+                                .commandLine = c.commandLine,
+                                .terminal = true});
+      EXPECT_EQ(TerminalText(result.out), WithoutBlanks(c.shown));
+      EXPECT_EQ(result.status, 1);
+    }
+  }
+  TempDir folder;
+  const ProgramResult piped = RunProgram(
+      "sarnik", {.workDir = folder.path(), .environment = LocaleSetting("C.UTF-8"), .commandLine = "sarnik.exe -x=1"});
+  EXPECT_EQ(piped.out, "??????????? ???????? -x=1\r\n");
+}
+
+// The command line is read in UTF-16, so a comment's character that the ANSI code page (1251)
+// lacks reaches the check of code page 866 as itself: stored when 866 has it, refused when not.
+TEST(SarnikWindows, ACommentKeepsCharactersTheAnsiCodePageLacks) {
+  TempDir folder;
+  WriteFile(folder / "disk.img", Bytes(128, 0xE5));
+  const ProgramResult stored =
+      RunProgram("sarnik", {.workDir = folder.path(),
+                            .commandLine = "sarnik.exe -h=1 -c=1 -n=1 -s=128 \"-comment= √ 1° \" disk.img"});
+  EXPECT_EQ(stored.status, 0);
+  const Bytes image = ReadFile(folder / "disk.td0");
+  ASSERT_GE(image.size(), 27u);
+  EXPECT_EQ(Slice(image, 22, 5), (Bytes{0xFB, ' ', '1', 0xF8, 0}));  // the square root and the degree in 866
+  const ProgramResult refused =
+      RunProgram("sarnik", {.workDir = folder.path(), .commandLine = "sarnik.exe -h=1 -c=1 -n=1 \"-comment=α\" disk.img"});
+  EXPECT_EQ(refused.out, Expected(MessageLine(sarnik::text::BadOption, "-comment=?")));
+  EXPECT_EQ(refused.status, 1);
+}
+
 // A raw file of 255 x 255 x 17 sectors of 4096 bytes (a little over 4 GiB, sparse): a 32-bit
 // program obtains no buffer for it, and must not take its size modulo 2^32.
 TEST(SarnikWindows, ARawFileBeyondTheAddressSpaceGetsNoBuffer) {

@@ -3,6 +3,7 @@
 #include "ProgramRunner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,12 @@ StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
 
   std::vector<std::string> command = SplitPrefix(TD_TEST_COMMAND_PREFIX);
   std::vector<std::pair<std::string, std::string>> environment = run.environment;
+  // A variable of the run replaces the prefix's own setting of it (env NAME=value ...).
+  for (std::string& word : command) {
+    for (const auto& [name, value] : environment) {
+      if (word.starts_with(name + "=")) word = name + "=" + value;
+    }
+  }
   if (run.commandLine) {
     if (!WindowsTarget) throw std::invalid_argument("a whole command line needs the Windows programs");
     command.push_back(TD_LAUNCHER_PATH);
@@ -102,12 +109,20 @@ StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
 
   int feed[2] = {-1, -1};
   if (run.inputPipe && pipe2(feed, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::string terminalName;
+  if (run.terminal) {
+    terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) throw std::runtime_error("no terminal");
+    terminalName = ptsname(terminal_);
+    captureOut_ = false;
+  }
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     int in = run.inputPipe ? feed[0] : open(inPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (run.terminal) setsid();  // the terminal becomes the program's own
+    int out = run.terminal ? open(terminalName.c_str(), O_RDWR) : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = run.terminal ? dup(out) : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (!run.workDir.empty() && chdir(run.workDir.c_str()) != 0) _exit(126);
     setenv("LC_ALL", WindowsTarget ? "ru_RU.UTF-8" : "C.UTF-8", 1);
@@ -125,15 +140,42 @@ StartedProgram::~StartedProgram() {
   if (pid_ > 0) Wait();
 }
 
+namespace {
+
+// Reads what the terminal has for `timeoutMs`; false once it has nothing more (its other end closed).
+bool ReadTerminal(int terminal, int timeoutMs, std::string& out) {
+  pollfd ready{terminal, POLLIN, 0};
+  if (poll(&ready, 1, timeoutMs) <= 0) return false;
+  char buffer[4096];
+  const ssize_t got = read(terminal, buffer, sizeof buffer);
+  if (got <= 0) return false;
+  out.append(buffer, static_cast<size_t>(got));
+  return true;
+}
+
+}  // namespace
+
 ProgramResult StartedProgram::Wait() {
   int status = 0;
-  while (waitpid(pid_, &status, 0) < 0) {
+  std::string shown;
+  if (terminal_ >= 0) {
+    // Read while the program runs, so that it never waits on a full terminal; then what is left,
+    // until the terminal stays quiet (a helper process of wine may hold it open).
+    while (waitpid(pid_, &status, WNOHANG) == 0) ReadTerminal(terminal_, 20, shown);
+    while (ReadTerminal(terminal_, 300, shown)) {
+    }
+    close(terminal_);
+    terminal_ = -1;
+  } else {
+    while (waitpid(pid_, &status, 0) < 0) {
+    }
   }
   pid_ = -1;
   if (feeder_.joinable()) feeder_.join();
   ProgramResult result;
   if (captureOut_) result.out = ReadText(*io_ / "stdout");
-  result.err = ReadText(*io_ / "stderr");
+  if (!shown.empty()) result.out = shown;
+  if (fs::exists(*io_ / "stderr")) result.err = ReadText(*io_ / "stderr");
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
@@ -141,6 +183,41 @@ ProgramResult StartedProgram::Wait() {
 
 ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
   return StartedProgram(program, run).Wait();
+}
+
+std::vector<std::pair<std::string, std::string>> LocaleSetting(const std::string& locale) {
+  std::vector<std::pair<std::string, std::string>> setting{{"LC_ALL", locale}, {"LANG", locale}};
+  if (!WindowsTarget || locale == "ru_RU.UTF-8") return setting;
+  for (const std::string& word : SplitPrefix(TD_TEST_COMMAND_PREFIX)) {
+    if (word.starts_with("WINEPREFIX=")) setting.emplace_back("WINEPREFIX", word.substr(11) + "-" + locale);
+  }
+  return setting;
+}
+
+std::string TerminalText(std::string_view bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      // A control sequence: parameters and intermediates up to its final letter.
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '~')) ++i;
+    } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+      // An operating-system command (a window title), ended by BEL or ESC backslash.
+      while (i < bytes.size() && bytes[i] != '\a' && !(bytes[i] == '\\' && bytes[i - 1] == '\x1b')) ++i;
+    } else if (c != '\r' && c != '\n' && c != ' ' && c != '\x1b') {
+      text += c;
+    }
+  }
+  return text;
+}
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n' && c != '\r') out += c;
+  }
+  return out;
 }
 
 std::string Expected(std::string_view text) {

@@ -37,11 +37,26 @@ struct ProgramRun {
   // Standard input is a pipe that carries `input` (as `cat file | program` or, on Windows,
   // `type file | program` give it), not a file.
   bool inputPipe = false;
+  // Standard output and standard error are one terminal (a pseudo-terminal), whose bytes are
+  // `out`; for the console path of the Windows programs, which wine shows on the terminal in its
+  // own character set, with its control sequences (TerminalText takes them out).
+  bool terminal = false;
 };
 
 // Whether the programs under test are the Windows ones. They run in a Russian setting (ANSI
 // code page 1251, OEM code page 866), the one their texts are written for.
 inline constexpr bool WindowsTarget = TD_TARGET_WINDOWS;
+
+// The variables of a run in `locale` (LC_ALL and LANG). For the Windows programs a locale other
+// than the Russian one gets a wine prefix of its own beside the tests' one, since wine keeps the
+// regional settings in its prefix and would hand them to the runs of other tests.
+std::vector<std::pair<std::string, std::string>> LocaleSetting(const std::string& locale);
+
+// What a terminal shows of `bytes`: the text without control sequences, carriage returns and
+// blanks (a terminal may move the cursor over a blank instead of printing it).
+std::string TerminalText(std::string_view bytes);
+// `text` without blanks and line ends, to compare with a TerminalText.
+std::string WithoutBlanks(std::string_view text);
 
 // The built programs ("pelvor", "sarnik"), run through the configured command prefix.
 ProgramResult RunProgram(std::string_view program, const ProgramRun& run);
@@ -59,6 +74,7 @@ class StartedProgram {
  private:
   std::unique_ptr<TempDir> io_;  // the files of its standard streams
   bool captureOut_;
+  int terminal_ = -1;  // the pseudo-terminal's controlling end, when the program writes to one
   std::thread feeder_;  // writes the input into the pipe of standard input
   int pid_ = -1;
 };
