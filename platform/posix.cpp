@@ -109,8 +109,7 @@ namespace {
 std::string ForConsole(std::string_view text, TextKind kind) {
   switch (kind) {
     case TextKind::Fixed: return ToConsole(text);
-    case TextKind::Comment:
-      return CommentToConsole({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    case TextKind::Comment: return CommentToConsole({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     case TextKind::User:
     case TextKind::Utf8:
     case TextKind::Bytes: break;

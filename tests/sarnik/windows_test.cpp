@@ -81,11 +81,10 @@ TEST(SarnikWindows, AConsoleShowsTheRussianTextsInAnyLanguage) {
       SCOPED_TRACE(std::string(locale) + ": " + c.name);
       TempDir folder;
       WriteFile(folder / "disk.img", Bytes(128, 0xE5));
-      const ProgramResult result =
-          RunProgram("sarnik", {.workDir = folder.path(),
-                                .environment = LocaleSetting(locale),
-                                .commandLine = c.commandLine,
-                                .terminal = true});
+      const ProgramResult result = RunProgram("sarnik", {.workDir = folder.path(),
+                                                         .environment = LocaleSetting(locale),
+                                                         .commandLine = c.commandLine,
+                                                         .terminal = true});
       EXPECT_EQ(TerminalText(result.out), WithoutBlanks(c.shown));
       EXPECT_EQ(result.status, 1);
     }
@@ -101,15 +100,15 @@ TEST(SarnikWindows, AConsoleShowsTheRussianTextsInAnyLanguage) {
 TEST(SarnikWindows, ACommentKeepsCharactersTheAnsiCodePageLacks) {
   TempDir folder;
   WriteFile(folder / "disk.img", Bytes(128, 0xE5));
-  const ProgramResult stored =
-      RunProgram("sarnik", {.workDir = folder.path(),
-                            .commandLine = "sarnik.exe -h=1 -c=1 -n=1 -s=128 \"-comment= √ 1° \" disk.img"});
+  const ProgramResult stored = RunProgram(
+      "sarnik",
+      {.workDir = folder.path(), .commandLine = "sarnik.exe -h=1 -c=1 -n=1 -s=128 \"-comment= √ 1° \" disk.img"});
   EXPECT_EQ(stored.status, 0);
   const Bytes image = ReadFile(folder / "disk.td0");
   ASSERT_GE(image.size(), 27u);
   EXPECT_EQ(Slice(image, 22, 5), (Bytes{0xFB, ' ', '1', 0xF8, 0}));  // the square root and the degree in 866
-  const ProgramResult refused =
-      RunProgram("sarnik", {.workDir = folder.path(), .commandLine = "sarnik.exe -h=1 -c=1 -n=1 \"-comment=α\" disk.img"});
+  const ProgramResult refused = RunProgram(
+      "sarnik", {.workDir = folder.path(), .commandLine = "sarnik.exe -h=1 -c=1 -n=1 \"-comment=α\" disk.img"});
   EXPECT_EQ(refused.out, Expected(MessageLine(sarnik::text::BadOption, "-comment=?")));
   EXPECT_EQ(refused.status, 1);
 }

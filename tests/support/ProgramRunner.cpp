@@ -121,7 +121,8 @@ StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
   if (pid_ == 0) {
     int in = run.inputPipe ? feed[0] : open(inPath.c_str(), O_RDONLY);
     if (run.terminal) setsid();  // the terminal becomes the program's own
-    int out = run.terminal ? open(terminalName.c_str(), O_RDWR) : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out =
+        run.terminal ? open(terminalName.c_str(), O_RDWR) : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = run.terminal ? dup(out) : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (!run.workDir.empty() && chdir(run.workDir.c_str()) != 0) _exit(126);
@@ -189,7 +190,15 @@ std::vector<std::pair<std::string, std::string>> LocaleSetting(const std::string
   std::vector<std::pair<std::string, std::string>> setting{{"LC_ALL", locale}, {"LANG", locale}};
   if (!WindowsTarget || locale == "ru_RU.UTF-8") return setting;
   for (const std::string& word : SplitPrefix(TD_TEST_COMMAND_PREFIX)) {
-    if (word.starts_with("WINEPREFIX=")) setting.emplace_back("WINEPREFIX", word.substr(11) + "-" + locale);
+    if (!word.starts_with("WINEPREFIX=")) continue;
+    const std::string prefix = word.substr(11) + "-" + locale;
+    // Made here, so that wine's lines about a new prefix come before the run under test.
+    if (!fs::exists(prefix)) {
+      const std::string make =
+          "env WINEDEBUG=-all WINEPREFIX='" + prefix + "' LC_ALL=" + locale + " wineboot -i >/dev/null 2>&1";
+      if (std::system(make.c_str()) != 0) throw std::runtime_error("cannot make the wine prefix " + prefix);
+    }
+    setting.emplace_back("WINEPREFIX", prefix);
   }
   return setting;
 }

@@ -74,7 +74,7 @@ class StartedProgram {
  private:
   std::unique_ptr<TempDir> io_;  // the files of its standard streams
   bool captureOut_;
-  int terminal_ = -1;  // the pseudo-terminal's controlling end, when the program writes to one
+  int terminal_ = -1;   // the pseudo-terminal's controlling end, when the program writes to one
   std::thread feeder_;  // writes the input into the pipe of standard input
   int pid_ = -1;
 };
