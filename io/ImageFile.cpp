@@ -9,17 +9,27 @@
 #include "StandardStreams.h"
 
 namespace td {
+namespace {
+
+// A failed file operation: ImageFileError, and the system's reason for it where it is wanted.
+ImageError FileFailed(platform::SystemReason* reason) {
+  if (reason) *reason = platform::LastSystemFailure();
+  return ImageFileError;
+}
+
+}  // namespace
 
 ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,
-                         const SizeCheck& checkSize) {
+                         const SizeCheck& checkSize, platform::SystemReason* reason) {
   // The last file's bytes go before this one's are allocated.
   buffer.clear();
   buffer.shrink_to_fit();
+  platform::ClearSystemFailure();
   auto file = IsStandardStream(fileName) ? platform::OpenStandardInput() : platform::OpenInputFile(fileName);
-  if (!file) return ImageFileError;
+  if (!file) return FileFailed(reason);
   file->KeepStreamUpTo(largest);
   const int64_t size = file->Size();
-  if (size < 0) return ImageFileError;
+  if (size < 0) return FileFailed(reason);
   // An empty file is no image and no raw disk, whatever is asked of it.
   if (size == 0) return ImageEmpty;
   if (ImageError refused = checkSize(size); refused != ImageOk) return refused;
@@ -30,33 +40,38 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
   } catch (const std::bad_alloc&) {
     return ImageNoMemory;
   }
+  platform::ClearSystemFailure();
   const size_t got = file->Read(buffer);
   if (got == 0) {
     buffer.clear();
-    return ImageFileError;
+    return FileFailed(reason);
   }
   buffer.resize(got);  // keep only what the read delivered
   return ImageOk;
 }
 
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
-                     const LoadOptions& options) {
+                     const LoadOptions& options, platform::SystemReason* reason) {
   // The last image's raw bytes go before the file is read.
   raw.clear();
   raw.shrink_to_fit();
   const auto imageSize = [](int64_t size) { return size > INT32_MAX ? ImageNoMemory : ImageOk; };
   std::vector<uint8_t> fileBytes;
-  if (ImageError error = ReadWholeFile(fileName, fileBytes, INT32_MAX, imageSize); error != ImageOk) return error;
+  if (ImageError error = ReadWholeFile(fileName, fileBytes, INT32_MAX, imageSize, reason); error != ImageOk) {
+    return error;
+  }
   LoadOptions load = options;
   load.prepare = platform::PrepareForWriting;
   return LoadImageBytes(std::move(fileBytes), info, raw, flags, load);
 }
 
-ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName, platform::Flush flush) {
+ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName, platform::Flush flush,
+                    platform::SystemReason* reason) {
+  platform::ClearSystemFailure();
   auto file =
       IsStandardStream(fileName) ? platform::OpenStandardOutput(flush) : platform::CreateOutputFile(fileName, flush);
-  if (!file) return ImageFileError;
-  if (!file->Write(data) || !file->Commit()) return ImageFileError;
+  if (!file) return FileFailed(reason);
+  if (!file->Write(data) || !file->Commit()) return FileFailed(reason);
   return ImageOk;
 }
 

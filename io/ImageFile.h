@@ -24,20 +24,21 @@ using SizeCheck = std::function<ImageError(int64_t size)>;
 // only its first `largest` bytes are kept: the check must refuse a longer one. Errors, in this
 // order: ImageFileError (cannot open or measure), ImageEmpty (empty), what `checkSize`
 // returns, ImageNoMemory (no memory for it), ImageFileError (nothing read). On error `buffer` is
-// left empty.
+// left empty. With ImageFileError, `reason` (when given) gets the system's reason for it, empty
+// when the system gave none; every file operation below takes one the same way.
 ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,
-                         const SizeCheck& checkSize);
+                         const SizeCheck& checkSize, platform::SystemReason* reason = nullptr);
 
 // Reads the whole file (at most INT32_MAX bytes, else ImageNoMemory) and loads its bytes with
 // LoadImageBytes; `raw` and `options` as there (the file layer maps the raw image's pages in at
 // once). The errors of ReadWholeFile come first.
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
-                     const LoadOptions& options = {});
+                     const LoadOptions& options = {}, platform::SystemReason* reason = nullptr);
 
 // Writes `data` to `fileName` through a temporary file renamed over the target when complete,
 // so a failure never leaves a partial or damaged file behind (ImageFileError). `flush` says when
 // the save waits for the disk: where it replaces a file, or always (--sync).
 ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName,
-                    platform::Flush flush = platform::Flush::WhenReplacing);
+                    platform::Flush flush = platform::Flush::WhenReplacing, platform::SystemReason* reason = nullptr);
 
 }  // namespace td

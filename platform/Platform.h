@@ -96,6 +96,19 @@ bool SameFile(const std::string& a, const std::string& b);
 enum class FileKind { Missing, Regular, Folder, Other };
 FileKind KindOf(const std::string& name);
 
+// The system's reason for a failed operation: its text in the user's language (POSIX: strerror in
+// the locale; Windows: FormatMessage, in the ANSI code page) and in English (the C locale's
+// text, for scripts, in UTF-8). Both are empty when the system gave no reason.
+struct SystemReason {
+  std::string text;
+  std::string english;
+  bool empty() const { return text.empty(); }
+};
+// Forgets the system's last failure, before an operation whose failure is to be explained.
+void ClearSystemFailure();
+// The reason of the system's last failure since ClearSystemFailure; empty when there was none.
+SystemReason LastSystemFailure();
+
 // An input file opened for reading; closed when destroyed.
 class InputFile {
  public:

@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems.
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -148,6 +149,16 @@ std::optional<std::string> UserTextToCp866(std::string_view text) {
 
 std::optional<std::string> ArgumentPartToCp866(size_t, const std::string&, std::string_view part) {
   return UserTextToCp866(part);
+}
+
+void ClearSystemFailure() { errno = 0; }
+
+SystemReason LastSystemFailure() {
+  const int code = errno;
+  if (code == 0) return {};
+  static const locale_t english = newlocale(LC_ALL_MASK, "C", nullptr);
+  SystemReason reason{std::strerror(code), english ? strerror_l(code, english) : std::strerror(code)};
+  return reason;
 }
 
 LocalTime CurrentLocalTime() {

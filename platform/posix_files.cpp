@@ -343,8 +343,11 @@ namespace {
 std::unique_ptr<InputFile> InputOf(int fd) {
   if (fd < 0) return nullptr;
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  const bool known = fstat(fd, &info) == 0;
+  if (!known || S_ISDIR(info.st_mode)) {
+    const int reason = known ? EISDIR : errno;
     close(fd);
+    errno = reason;
     return nullptr;
   }
   return std::make_unique<PosixInputFile>(fd);
@@ -367,7 +370,10 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name, Flush flush) {
   struct stat info;
   if (stat(name.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return nullptr;
+    if (S_ISDIR(info.st_mode)) {
+      errno = EISDIR;
+      return nullptr;
+    }
     if (!S_ISREG(info.st_mode)) {
       auto file = std::make_unique<PosixOutputFile>(name, flush);
       return file->OpenInPlace() ? std::move(file) : nullptr;
@@ -380,7 +386,10 @@ std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name, Flush flus
     return file->OpenTemporary(&info) ? std::move(file) : nullptr;
   }
   std::optional<std::string> target = FollowLinks(name);
-  if (!target) return nullptr;
+  if (!target) {
+    errno = ELOOP;
+    return nullptr;
+  }
   auto file = std::make_unique<PosixOutputFile>(std::move(*target), flush);
   return file->OpenTemporary(nullptr) ? std::move(file) : nullptr;
 }

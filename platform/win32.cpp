@@ -356,6 +356,37 @@ std::optional<std::string> ArgumentPartToCp866(size_t index, const std::string& 
   return ToCp866(codePoints);
 }
 
+namespace {
+
+// The system's message for `code` in `language`, without its line end; empty when it has none.
+std::wstring SystemMessage(DWORD code, DWORD language) {
+  wchar_t* buffer = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, language, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring message(buffer ? buffer : L"", buffer ? length : 0);
+  LocalFree(buffer);
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+}  // namespace
+
+void ClearSystemFailure() { SetLastError(ERROR_SUCCESS); }
+
+SystemReason LastSystemFailure() {
+  const DWORD code = GetLastError();
+  if (code == ERROR_SUCCESS) return {};
+  const std::wstring text = SystemMessage(code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT));
+  if (text.empty()) return {};
+  // A system without its English messages gives the user's language to scripts too.
+  std::wstring english = SystemMessage(code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  if (english.empty()) english = text;
+  return {FromWide(text, CP_ACP), FromWide(english, CP_UTF8)};
+}
+
 LocalTime CurrentLocalTime() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
@@ -429,6 +460,7 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& name) {
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name, Flush flush) {
   if (const DWORD attributes = GetFileAttributesA(name.c_str());
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(ERROR_ACCESS_DENIED);  // what opening a folder as a file gives
     return nullptr;
   }
   // A device would be replaced by a file of its name beside it, or refuse the rename.
