@@ -54,7 +54,8 @@ std::optional<std::string> Skipped(const char* why) {
 ImageError RunCase(const ReasonCase& c, const std::string& name, platform::SystemReason& reason) {
   if (c.save) return SaveFile(Bytes(65536, 0xE5), name, platform::Flush::WhenReplacing, &reason);
   std::vector<uint8_t> buffer;
-  return ReadWholeFile(name, buffer, 1 << 20, [](int64_t) { return ImageOk; }, &reason);
+  return ReadWholeFile(
+      name, buffer, 1 << 20, [](int64_t) { return ImageOk; }, &reason);
 }
 
 TEST(FailureReason, EachCauseGivesTheSystemsOwnReason) {
@@ -141,8 +142,8 @@ TEST(FailureReason, TheFileSizeLimitIsFileTooLarge) {
   const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   platform::SystemReason reason;
-  const ImageError saved = SaveFile(Bytes(65536, 0xE5), (dir / "out.dsk").string(), platform::Flush::WhenReplacing,
-                                    &reason);
+  const ImageError saved =
+      SaveFile(Bytes(65536, 0xE5), (dir / "out.dsk").string(), platform::Flush::WhenReplacing, &reason);
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldSignal);
   EXPECT_EQ(saved, ImageFileError);
