@@ -2,6 +2,8 @@
 // the Windows build of the tests runs no programs).
 #include "ProgramRunner.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -179,7 +181,17 @@ ProgramResult StartedProgram::Wait() {
   if (fs::exists(*io_ / "stderr")) result.err = ReadText(*io_ / "stderr");
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (HoldsSanitizerReport(result.err)) ADD_FAILURE() << "the program reported a fault:\n" << result.err;
   return result;
+}
+
+bool HoldsSanitizerReport(std::string_view err) {
+  // Each sanitizer ends its report with a line "SUMMARY: <Name>Sanitizer: <kind> ...".
+  for (size_t at = err.find("SUMMARY: "); at != std::string_view::npos; at = err.find("SUMMARY: ", at + 1)) {
+    const size_t end = err.find_first_of(": \n", at + 9);
+    if (end != std::string_view::npos && err.substr(at + 9, end - at - 9).ends_with("Sanitizer")) return true;
+  }
+  return false;
 }
 
 ProgramResult RunProgram(std::string_view program, const ProgramRun& run) {
@@ -248,5 +260,18 @@ std::string HostName(std::string_view name) {
 }
 
 std::string ProgramFileName(std::string_view program) { return std::string(program) + (WindowsTarget ? ".exe" : ""); }
+
+std::string Transcript(std::string_view program, const std::vector<std::vector<std::string>>& runs) {
+  std::string transcript;
+  for (const std::vector<std::string>& arguments : runs) {
+    TempDir folder;
+    const ProgramResult result = RunProgram(program, {.arguments = arguments, .workDir = folder.path()});
+    std::string command = "$ " + std::string(program);
+    for (const std::string& argument : arguments) command += " " + argument;
+    transcript += Expected(command + "\n[status " + std::to_string(result.status) + "]\n") + result.out;
+    if (!result.err.empty()) transcript += Expected("[stderr]\n") + result.err;
+  }
+  return transcript;
+}
 
 }  // namespace td::test

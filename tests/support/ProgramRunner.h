@@ -79,6 +79,12 @@ class StartedProgram {
   int pid_ = -1;
 };
 
+// Whether a program's standard error holds a sanitizer's report. A sanitized program that finds a
+// fault ends with status 1, the status of an ordinary failure, so a test that expects a failure
+// and compares only part of the output would pass; every run through this launcher that reports
+// one fails its test instead.
+bool HoldsSanitizerReport(std::string_view err);
+
 // An expected console text written once in UTF-8 with "\n" line ends, as the program prints it
 // on the platform under test: unchanged on POSIX, in code page 866 with CR LF on Windows.
 std::string Expected(std::string_view text);
@@ -89,5 +95,11 @@ inline std::string Line(std::string_view text) { return std::string(text) + "\n"
 std::string HostName(std::string_view name);
 // The program's file name as its fatal report shows it ("pelvor", or "pelvor.exe" on Windows).
 std::string ProgramFileName(std::string_view program);
+
+// Runs the program once for each argument list, in an empty folder with an empty standard input,
+// and writes down what each run printed: a line "$ program arguments", then "[status N]", then
+// standard output and, after a line "[stderr]", standard error when there is any. The lines of the
+// transcript's own are in the platform's console form, as Expected() gives them.
+std::string Transcript(std::string_view program, const std::vector<std::vector<std::string>>& runs);
 
 }  // namespace td::test
