@@ -39,10 +39,17 @@ void ExpectRoundTrip(const Bytes& data) {
   ASSERT_TRUE(std::equal(data.begin(), data.end(), file.begin() + ImageHeaderSize));
 }
 
-TEST(LzhufEncoder, RoundTrips) {
+// Each fixed input decodes back, and its stream has the size and MD5 written here. These pin the
+// encoder's choices (the lazy match, the distance-1 candidate, the hash of the match search, the
+// model's updates): a change to any of them changes the stream even when it still decodes. A
+// rewrite that only moves code (the shared Huffman model, say) must keep them. When the encoder is
+// improved on purpose, take the new figures from this test's failure and say so in the commit.
+TEST(LzhufEncoder, RoundTripsToItsKnownStreams) {
   struct Row {
     const char* name;
     Bytes data;
+    size_t size;  // of the stream
+    const char* md5;
   };
   Bytes runs(70000, 'x');
   std::fill(runs.begin() + 30000, runs.end(), 0);
@@ -54,25 +61,28 @@ TEST(LzhufEncoder, RoundTrips) {
   }
   const Bytes block = RandomBytes(4096, 256, 4);
   const Row rows[] = {
-      {"empty", {}},
-      {"one byte", {0x41}},
-      {"two bytes", {0x41, 0x41}},
-      {"a shortest match", {7, 8, 9, 7, 8, 9}},
-      {"spaces only", Bytes(200, ' ')},
-      {"text", Prose(5000)},
-      {"random", RandomBytes(20000, 256, 1)},
-      {"long runs", runs},
-      {"sectors", sectors},
+      {"empty", {}, 1, "93b885adfe0da089cdf634904fd59f71"},
+      {"one byte", {0x41}, 3, "f9c0ef5a7bcd23f0ae86054b61c69846"},
+      {"two bytes", {0x41, 0x41}, 4, "20b8a783641eddf8ec0d4da7378a712b"},
+      {"a shortest match", {7, 8, 9, 7, 8, 9}, 7, "5e53047007a3f449eaa45edaf80b9d79"},
+      {"spaces only", Bytes(200, ' '), 11, "5136d0e387852c7986d3b24c25b5edc1"},
+      {"text", Prose(5000), 191, "72e9918da54dc51aaa63243e71894024"},
+      {"random", RandomBytes(20000, 256, 1), 20126, "986e359be60d5cec7ec457134aff2e73"},
+      {"long runs", runs, 1503, "1dd501612a184e38cd4766654c3d7a04"},
+      {"sectors", sectors, 8982, "33b579ec72b1f414c96cabec0aae53d5"},
       // The repeat lies exactly as far back as a distance reaches, then one byte farther.
-      {"repeat at the farthest distance", Concat({block, block})},
-      {"repeat just out of reach", Concat({block, {0x5A}, block})},
+      {"repeat at the farthest distance", Concat({block, block}), 4368, "fc10b2edcda959f563bf7dff1a6a74c2"},
+      {"repeat just out of reach", Concat({block, {0x5A}, block}), 8290, "f6001c3fecb67b9e8eb957ab4f731e9e"},
       // Over 32,455 symbols each: the tree is rebuilt several times.
-      {"random, many rebuilds", RandomBytes(150000, 256, 2)},
-      {"few distinct bytes, many rebuilds", RandomBytes(200000, 3, 3)},
+      {"random, many rebuilds", RandomBytes(150000, 256, 2), 150206, "a73dbe0e2ea495eb194ae9dbf08865c4"},
+      {"few distinct bytes, many rebuilds", RandomBytes(200000, 3, 3), 52181, "862eacba53214f4223b6aca63810e66a"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ExpectRoundTrip(row.data);
+    const Bytes stream = LzhufEncode(row.data);
+    EXPECT_EQ(stream.size(), row.size);
+    EXPECT_EQ(Md5Hex(stream), row.md5);
   }
 }
 

@@ -29,7 +29,9 @@ inline std::string ReportLines(const ReportValues& v) {
 }
 
 inline std::string OutputLines(const std::string& name) {
-  return "\n" + std::string(pelvor::text::OutputLabel) + name + "\n\n";
+  // Appended piece by piece: gcc 12 takes "\n" + std::string(...) for an overlapping copy (-Wrestrict).
+  std::string lines = "\n";
+  return lines.append(pelvor::text::OutputLabel).append(name).append("\n\n");
 }
 
 // The message of a file cut inside the record that starts at `offset`.

@@ -34,8 +34,9 @@ Bytes OddDisk() {
   return b.end().build();
 }
 
-std::string HeaderLines(std::string_view format) {
-  return Lines({"", S(FormatLabel) + S(format), S(VersionLabel) + "15", S(DataRateLabel) + "250" + S(DataRateUnit),
+// The header lines of a plain image; `dataRate` is the data rate line's text after its label.
+std::string HeaderLines(std::string_view format, const std::string& dataRate = "250" + S(DataRateUnit)) {
+  return Lines({"", S(FormatLabel) + S(format), S(VersionLabel) + "15", S(DataRateLabel) + dataRate,
                 S(DriveLabel) + "5.25\" / 96 tpi disk in 48 tpi drive", S(SteppingLabel) + "00",
                 S(AllocationLabel) + "0", S(SidesByteLabel) + "1", S(VolumeLabel) + "0", "", S(TracksLegend)});
 }
@@ -74,6 +75,65 @@ TEST(PelvorInfo, ListsEveryTrackAndWhyASectorDoesNotLandAsItIs) {
   EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"odd.dsk", "odd.td0"}));
 }
 
+// The listing of a one-track disk of two 128-byte sectors that all land: its header lines with
+// `dataRate` as the data rate line's text, `track` as its track line's sectors, and the counts.
+std::string CleanListing(const std::string& track, const std::string& dataRate = "250" + S(DataRateUnit)) {
+  return ReportLines({1, 1, 2, 128, 256, 0}) + HeaderLines(FormatPlain, dataRate) +
+         Lines({S(TrackLabel) + "0.0" + S(MfmTrack) + "2: " + track, "", S(TrackCountLabel) + "1",
+                S(SectorCountLabel) + "2", S(PlacedCountLabel) + "2", S(LostCountLabel) + "0",
+                S(OtherSizeCountLabel) + "0", S(CrcErrorCountLabel) + "0", S(DeletedCountLabel) + "0",
+                S(NoDataCountLabel) + "0", S(MadeUpCountLabel) + "0"});
+}
+
+// The data rate byte's rate has a name up to 2; a code past the names shows as its number. Bit 7
+// marks an FM disk.
+TEST(PelvorInfo, TheDataRateIsNamedOrShownAsItsCode) {
+  const struct {
+    uint8_t byte;
+    std::string_view rate;
+    std::string_view fm;
+  } cases[] = {
+      {0x01, "300", ""},
+      {0x02, "500", ""},
+      {0x03, "3", ""},
+      {0x82, "500", FmDisk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    const std::string shown = S(c.rate) + S(DataRateUnit) + S(c.fm);
+    TempDir dir;
+    ImageBuilder b(1);
+    b.dataRate(c.byte).track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 2, 0, 0, 0}, Sector(0, 2));
+    WriteFile(dir / "disk.td0", b.end().build());
+    const ProgramResult result = RunPelvor(dir, {"--info", "disk.td0"});
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + CleanListing("1 2", shown)));
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+// A sector ID names its cylinder and side in the listing when either differs from its track's.
+TEST(PelvorInfo, ASectorIdThatDiffersFromItsTrackInOneFieldIsShown) {
+  const struct {
+    const char* name;
+    SectorHeader second;
+    std::string track;
+  } cases[] = {
+      {"the same", {0, 0, 2, 0, 0, 0}, "1 2"},
+      {"another cylinder", {3, 0, 2, 0, 0, 0}, "1 2@3.0"},
+      {"another side", {0, 1, 2, 0, 0, 0}, "1 2@0.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ImageBuilder b(1);
+    b.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector(c.second, Sector(0, 2));
+    WriteFile(dir / "disk.td0", b.end().build());
+    const ProgramResult result = RunPelvor(dir, {"--info", "disk.td0"});
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + CleanListing(c.track)));
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 // The options stand anywhere among the names; after "--" every argument is a name.
 TEST(PelvorInfo, StatusTellsWhetherAConversionWouldWarnOrFail) {
   const Geometry disk{1, 1, 2, 0};
@@ -81,12 +141,7 @@ TEST(PelvorInfo, StatusTellsWhetherAConversionWouldWarnOrFail) {
   WriteFile(dir / "disk.td0", MakePlainImage(disk));
   WriteFile(dir / "--info", MakePlainImage(disk));
   const ProgramResult clean = RunPelvor(dir, {"disk.td0", "--info"});
-  EXPECT_EQ(clean.out,
-            Expected(InputLine("disk.td0") + ReportLines({1, 1, 2, 128, 256, 0}) + HeaderLines(FormatPlain) +
-                     Lines({S(TrackLabel) + "0.0" + S(MfmTrack) + "2: 1 2", "", S(TrackCountLabel) + "1",
-                            S(SectorCountLabel) + "2", S(PlacedCountLabel) + "2", S(LostCountLabel) + "0",
-                            S(OtherSizeCountLabel) + "0", S(CrcErrorCountLabel) + "0", S(DeletedCountLabel) + "0",
-                            S(NoDataCountLabel) + "0", S(MadeUpCountLabel) + "0"})));
+  EXPECT_EQ(clean.out, Expected(InputLine("disk.td0") + CleanListing("1 2")));
   EXPECT_EQ(clean.status, 0);
 
   const ProgramResult missing = RunPelvor(dir, {"--info", "missing.td0"});

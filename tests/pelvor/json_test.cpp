@@ -80,6 +80,35 @@ TEST(PelvorJson, InfoListsEverySectorWithWhereItLandsAndWhy) {
   EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.td0"}));
 }
 
+// The comment's text drops its trailing zero bytes and ends a line at each other one; its date is
+// null when it names no real day.
+TEST(PelvorJson, TheCommentGivesItsTextAndDate) {
+  const struct {
+    const char* name;
+    CommentHeader header;
+    Bytes text;
+    Json comment;
+  } cases[] = {
+      {"lines",
+       {0, 5, 93, 5, 15, 12, 34, 56},
+       {'A', 0, 'B', 0, 0},
+       {{"date", "1993-06-15T12:34:56"}, {"text", "A\nB"}}},
+      {"zero bytes only", {0, 3, 93, 5, 15, 12, 34, 56}, {0, 0, 0}, {{"date", "1993-06-15T12:34:56"}, {"text", ""}}},
+      {"empty", {0, 0, 93, 5, 15, 12, 34, 56}, {}, {{"date", "1993-06-15T12:34:56"}, {"text", ""}}},
+      {"31 September", {0, 1, 93, 8, 31, 0, 0, 0}, {'x'}, {{"date", nullptr}, {"text", "x"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageBuilder b(1);
+    b.comment(c.header, c.text).track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
+    TempDir dir;
+    WriteFile(dir / "disk.td0", b.end().build());
+    const Json json = RunJson(dir, {"--json", "--info", "disk.td0"}, 0);
+    EXPECT_EQ(json["header"]["stepping"], 0x80);
+    EXPECT_EQ(json["comment"], c.comment);
+  }
+}
+
 // Without a question to ask, an existing output is kept unless --force says to replace it.
 TEST(PelvorJson, AConversionSaysWhatBecameOfTheOutput) {
   const Geometry disk{1, 1, 2, 0};

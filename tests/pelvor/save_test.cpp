@@ -88,8 +88,20 @@ TEST(Saving, ASymbolicLinkIsWrittenThroughAndStays) {
          fs::create_symlink("sub/second", dir / "link");
        },
        "link", "sub/real"},
+      // A name that does not lead to a file yet has its links followed by the program itself.
+      {"dangling chain of 39 links, the longest followed, creates its file",
+       [](const TempDir& dir) {
+         fs::create_symlink("sub/new", dir / "link38");
+         for (int i = 37; i >= 1; --i)
+           fs::create_symlink("link" + std::to_string(i + 1), dir / ("link" + std::to_string(i)));
+         fs::create_symlink("link1", dir / "link");
+       },
+       "link", "sub/new"},
       {"dangling link creates its file", [](const TempDir& dir) { fs::create_symlink("sub/new", dir / "link"); },
        "link", "sub/new"},
+      {"dangling link in a folder with an absolute target creates its file",
+       [](const TempDir& dir) { fs::create_symlink(dir / "sub" / "new", dir / "sub" / "link"); }, "sub/link",
+       "sub/new"},
       {"dangling link in a folder creates its file there",
        [](const TempDir& dir) { fs::create_symlink("new", dir / "sub" / "link"); }, "sub/link", "sub/new"},
   };
@@ -111,7 +123,7 @@ TEST(Saving, ASymbolicLinkIsWrittenThroughAndStays) {
       // No temporary file is left in either folder, and every link is still there.
       EXPECT_EQ(ListDir(dir.path()), linksBefore);
       auto subAfter = ListDir(dir / "sub");
-      if (c.written == "sub/new") subAfter.erase(std::find(subAfter.begin(), subAfter.end(), "new"));
+      if (c.written == "sub/new") std::erase(subAfter, "new");
       EXPECT_EQ(subAfter, subBefore);
     }
   }

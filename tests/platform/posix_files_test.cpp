@@ -84,6 +84,14 @@ const FailureCase Cases[] = {
     {"naming the file fails",
      [](PosixFileCalls& calls) { calls.linkat = [](int, const char*, int, const char*, int) { return Fail(ENOSPC); }; },
      Outcome::Failed, true},
+    {"the first temporary name is taken: the next one is tried",
+     [](PosixFileCalls& calls) {
+       calls.linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+         const std::string name = to;
+         return name.ends_with("-0") ? Fail(EEXIST) : System.linkat(fromFolder, from, toFolder, to, flags);
+       };
+     },
+     Outcome::Saved, true},
     {"the rename fails",
      [](PosixFileCalls& calls) { calls.rename = [](const char*, const char*) { return Fail(EXDEV); }; },
      Outcome::Failed},

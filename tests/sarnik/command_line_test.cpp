@@ -60,6 +60,7 @@ TEST(ParseCommandLine, StoresEachOptionInItsField) {
       {{"-h=258"}, Sides, 2},
       {{"-c=-5"}, Cylinders, -5},
       {{"-c=300"}, Cylinders, 300},
+      {{"-h=2", "-n=9"}, Cylinders, 0},  // no cylinders option at all
       {{"-n=$112"}, SectorCount, 0x12},
       // number forms
       {{"-h=+2"}, Sides, 2},

@@ -129,7 +129,7 @@ TEST(SarnikProgram, InputFailuresFollowTheReport) {
   struct FailureCase {
     const char* label;
     std::optional<size_t> inputSize;  // none: no input file
-    std::string cylinders;
+    std::string cylinders;            // empty: no -c option at all, which counts as 0
     std::string after;
   };
   const std::vector<FailureCase> cases = {
@@ -140,14 +140,18 @@ TEST(SarnikProgram, InputFailuresFollowTheReport) {
       {"one byte long", 1153, "1", SizeMismatch("1153", "1152")},
       {"negative cylinders", 1152, "-5", SizeMismatch("1152", "-5760")},
       {"no cylinders", 1152, "0", SizeMismatch("1152", "0")},
+      {"no cylinders option", 1152, "", SizeMismatch("1152", "0")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir folder;
     if (c.inputSize) WriteFile(folder / "disk.img", std::vector<uint8_t>(*c.inputSize, 0xE5));
-    const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=" + c.cylinders, "-n=9", "disk.img"});
+    std::vector<std::string> args{"-h=1", "-n=9", "disk.img"};
+    if (!c.cylinders.empty()) args.insert(args.begin() + 1, "-c=" + c.cylinders);
+    const std::string shown = c.cylinders.empty() ? "0" : c.cylinders;
+    const ProgramResult result = RunSarnik(folder, args);
     EXPECT_EQ(result.out,
-              Expected(Report({"1", c.cylinders, "9", "128", "250", DefaultDrive, "disk.img", "disk.td0"}) + c.after));
+              Expected(Report({"1", shown, "9", "128", "250", DefaultDrive, "disk.img", "disk.td0"}) + c.after));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(folder.path()), c.inputSize ? std::vector<std::string>{"disk.img"} : std::vector<std::string>{});
