@@ -75,4 +75,11 @@ uint8_t TrackCrc(const TrackHeader& track) {
 
 uint8_t SectorCrc(std::span<const uint8_t> data) { return LowByte(Crc16(data)); }
 
+bool IsTeleDiskHeader(std::span<const uint8_t> bytes) {
+  if (bytes.size() < ImageHeaderSize) return false;
+  const ImageHeader header = ParseImageHeader(bytes.first<ImageHeaderSize>());
+  const bool signature = header.signature == PlainSignature || header.signature == PackedSignature;
+  return signature && HeaderCrc(header) == header.crc;
+}
+
 }  // namespace td

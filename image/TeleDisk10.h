@@ -119,6 +119,10 @@ uint16_t HeaderCrc(const ImageHeader& header);
 uint8_t TrackCrc(const TrackHeader& track);
 uint8_t SectorCrc(std::span<const uint8_t> data);
 
+// Whether `bytes` start with a TeleDisk image header: "TD" or "td", and in bytes 10..11 the CRC
+// of bytes 0..9 as stored.
+bool IsTeleDiskHeader(std::span<const uint8_t> bytes);
+
 // A sector header has a data block after it unless its flags or its size code say it has none.
 constexpr bool HasDataBlock(const SectorHeader& sector) {
   return (sector.flags & NoDataMask) == 0 && sector.sizeCode < NoDataSizeCode;

@@ -1,6 +1,7 @@
 // Reading a whole file, loading an image file into a raw image, and saving bytes to a file.
 #include "ImageFile.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -48,6 +49,13 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
   }
   buffer.resize(got);  // keep only what the read delivered
   return ImageOk;
+}
+
+bool IsTeleDiskImageFile(const std::string& fileName) {
+  if (IsStandardStream(fileName) || platform::KindOf(fileName) != platform::FileKind::Regular) return false;
+  auto file = platform::OpenInputFile(fileName);
+  std::array<uint8_t, ImageHeaderSize> header{};
+  return file && file->Read(header) == header.size() && IsTeleDiskHeader(header);
 }
 
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,

@@ -29,6 +29,10 @@ using SizeCheck = std::function<ImageError(int64_t size)>;
 ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,
                          const SizeCheck& checkSize, platform::SystemReason* reason = nullptr);
 
+// Whether the name is a regular file that starts with a TeleDisk image header (IsTeleDiskHeader):
+// an image that no raw or IMD output may replace. Only the header is read.
+bool IsTeleDiskImageFile(const std::string& fileName);
+
 // Reads the whole file (at most INT32_MAX bytes, else ImageNoMemory) and loads its bytes with
 // LoadImageBytes; `raw` and `options` as there (the file layer maps the raw image's pages in at
 // once). The errors of ReadWholeFile come first.

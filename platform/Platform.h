@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -63,6 +64,8 @@ bool WriteStdout(std::string_view text, TextKind kind = TextKind::Bytes);
 bool WriteStderr(std::string_view text, TextKind kind = TextKind::Bytes);
 // One line of standard input without its line end (LF or CR LF); nothing at the end of the input.
 std::optional<std::string> ReadStdinLine();
+// Whether standard error is a terminal (a console on Windows), where a line may be redrawn.
+bool StandardErrorIsTerminal();
 
 // A text from the user (an argument) in DOS code page 866, the code page of disk comments;
 // nothing when one of its characters has no form there or it is no text of the user's character
@@ -95,6 +98,8 @@ bool SameFile(const std::string& a, const std::string& b);
 // device, a FIFO, a pipe such as /dev/stdin).
 enum class FileKind { Missing, Regular, Folder, Other };
 FileKind KindOf(const std::string& name);
+// Makes a folder in an existing one; false when it cannot (it exists already included).
+bool MakeFolder(const std::string& name);
 
 // The system's reason for a failed operation: its text in the user's language (POSIX: strerror in
 // the locale; Windows: FormatMessage, in the ANSI code page) and in English (the C locale's
@@ -161,5 +166,41 @@ void PrepareForWriting(std::span<uint8_t> memory);
 
 // Lower-cases a text by the system's rules for its character set.
 std::string LowerCase(std::string_view text);
+
+// The number of threads the machine runs at once, at least 1.
+unsigned HardwareThreads();
+// Runs work(0) to work(count - 1), each on a thread of its own, and returns when all have ended.
+// `work` must not throw.
+void RunThreads(unsigned count, const std::function<void(unsigned index)>& work);
+
+// A lock and a condition that threads sharing a state wait on. Wait is called with the lock held:
+// it releases it until another thread calls NotifyAll (or spuriously), then holds it again.
+class Monitor {
+ public:
+  Monitor();
+  ~Monitor();
+  Monitor(const Monitor&) = delete;
+  Monitor& operator=(const Monitor&) = delete;
+  void Lock();
+  void Unlock();
+  void Wait();
+  void NotifyAll();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Holds a monitor's lock for a scope.
+class MonitorLock {
+ public:
+  explicit MonitorLock(Monitor& monitor) : monitor_(monitor) { monitor_.Lock(); }
+  ~MonitorLock() { monitor_.Unlock(); }
+  MonitorLock(const MonitorLock&) = delete;
+  MonitorLock& operator=(const MonitorLock&) = delete;
+
+ private:
+  Monitor& monitor_;
+};
 
 }  // namespace td::platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -69,11 +70,30 @@ class PosixInputFile final : public InputFile {
   StreamInput stream_;
 };
 
-// The temporary file of the save in progress; a signal that ends the run removes it first.
-std::atomic<const char*> pendingTemp{nullptr};
+// The temporary files of the saves in progress, one slot each, as saves may run side by side; a
+// signal that ends the run removes them first.
+constexpr size_t MaxPendingTemps = 256;
+std::array<std::atomic<const char*>, MaxPendingTemps> pendingTemps{};
+
+// Records a temporary name in a free slot and returns the slot (MaxPendingTemps when none is free:
+// that name is left to the destructor).
+size_t RecordTemp(const char* name) {
+  for (size_t slot = 0; slot < MaxPendingTemps; ++slot) {
+    const char* expected = nullptr;
+    if (pendingTemps[slot].compare_exchange_strong(expected, name)) return slot;
+  }
+  return MaxPendingTemps;
+}
+
+void ForgetTemp(size_t& slot) {
+  if (slot < MaxPendingTemps) pendingTemps[slot] = nullptr;
+  slot = MaxPendingTemps;
+}
 
 void RemoveTempAndEnd(int signalNumber) {
-  if (const char* name = pendingTemp.load()) unlink(name);
+  for (const std::atomic<const char*>& pending : pendingTemps) {
+    if (const char* name = pending.load()) unlink(name);
+  }
   // Ended by the signal itself, so the caller sees the usual status (128 + its number).
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -163,7 +183,7 @@ class PosixOutputFile final : public OutputFile {
     if (!tempName_.empty()) {
       SignalsHeld held;
       unlink(tempName_.c_str());
-      pendingTemp = nullptr;
+      ForgetTemp(tempSlot_);
     }
   }
   PosixOutputFile(const PosixOutputFile&) = delete;
@@ -206,7 +226,7 @@ class PosixOutputFile final : public OutputFile {
     const bool named = !unnamed_ || LinkUnnamed();
     if (!Close() || !named || fileCalls.rename(tempName_.c_str(), target_.c_str()) != 0) return false;
     tempName_.clear();
-    pendingTemp = nullptr;
+    ForgetTemp(tempSlot_);
     if (flushes) SyncFolder(folder_);
     return true;
   }
@@ -231,7 +251,7 @@ class PosixOutputFile final : public OutputFile {
     fd_ = fileCalls.mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) return false;
     tempName_ = std::move(name);
-    pendingTemp = tempName_.c_str();
+    tempSlot_ = RecordTemp(tempName_.c_str());
     return true;
   }
 
@@ -247,7 +267,7 @@ class PosixOutputFile final : public OutputFile {
                           fileCalls.linkat(AT_FDCWD, FdPath().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
       if (linked) {
         tempName_ = std::move(name);
-        pendingTemp = tempName_.c_str();
+        tempSlot_ = RecordTemp(tempName_.c_str());
         return true;
       }
       if (errno != EEXIST) return false;
@@ -262,8 +282,12 @@ class PosixOutputFile final : public OutputFile {
       KeepOwnerAndGroup(fd_, *existing_);
       fchmod(fd_, existing_->st_mode & 07777);
     } else {
-      const mode_t mask = umask(0);
-      umask(mask);
+      // Read once: umask cannot be read without being set, which would race with other saves.
+      static const mode_t mask = [] {
+        const mode_t value = umask(0);
+        umask(value);
+        return value;
+      }();
       fchmod(fd_, 0666 & ~mask);
     }
     return true;
@@ -293,7 +317,8 @@ class PosixOutputFile final : public OutputFile {
 
   std::string target_;
   std::string folder_;
-  std::string tempName_;  // the temporary file's name while it has one
+  std::string tempName_;               // the temporary file's name while it has one
+  size_t tempSlot_ = MaxPendingTemps;  // where the ending signals find tempName_
   std::optional<struct stat> existing_;
   Flush flush_;
   int fd_ = -1;
@@ -336,6 +361,8 @@ FileKind KindOf(const std::string& name) {
   if (stat(name.c_str(), &info) != 0) return FileKind::Missing;
   return S_ISREG(info.st_mode) ? FileKind::Regular : S_ISDIR(info.st_mode) ? FileKind::Folder : FileKind::Other;
 }
+
+bool MakeFolder(const std::string& name) { return mkdir(name.c_str(), 0777) == 0; }
 
 namespace {
 

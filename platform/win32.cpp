@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ConsoleText.h"
 #include "DosCodePage.h"
@@ -157,23 +158,36 @@ class Win32InputFile final : public InputFile {
   StreamInput stream_;
 };
 
-// The temporary file of the save in progress, kept where the console control handler, which runs
-// on a thread of its own, can read it at any moment.
-std::array<char, 32768> pendingTemp{};
-std::atomic<bool> tempPending{false};
+// The temporary files of the saves in progress (saves may run side by side), kept where the
+// console control handler, which runs on a thread of its own, reads them under the same lock.
+SRWLOCK pendingLock = SRWLOCK_INIT;
+std::vector<std::string>* pendingTemps = nullptr;
 
-// Ctrl-C, Ctrl-Break or closing the console: the temporary file is removed (its handle lets a
-// deletion through, so the file goes when the process ends), then the default handling ends the run.
+// Ctrl-C, Ctrl-Break or closing the console: the temporary files are removed (their handles let a
+// deletion through, so each goes when the process ends), then the default handling ends the run.
 BOOL WINAPI RemoveTempOnControl(DWORD) {
-  if (tempPending.load()) DeleteFileA(pendingTemp.data());
+  AcquireSRWLockExclusive(&pendingLock);
+  if (pendingTemps != nullptr) {
+    for (const std::string& name : *pendingTemps) DeleteFileA(name.c_str());
+  }
+  ReleaseSRWLockExclusive(&pendingLock);
   return FALSE;
 }
 
 void RecordTemp(const std::string& name) {
-  const size_t length = std::min(name.size(), pendingTemp.size() - 1);
-  std::copy_n(name.begin(), length, pendingTemp.begin());
-  pendingTemp[length] = '\0';
-  tempPending = true;
+  AcquireSRWLockExclusive(&pendingLock);
+  if (pendingTemps == nullptr) pendingTemps = new std::vector<std::string>();  // kept to the end of the process
+  pendingTemps->push_back(name);
+  ReleaseSRWLockExclusive(&pendingLock);
+}
+
+void ForgetTemp(const std::string& name) {
+  AcquireSRWLockExclusive(&pendingLock);
+  if (pendingTemps != nullptr) {
+    auto found = std::find(pendingTemps->begin(), pendingTemps->end(), name);
+    if (found != pendingTemps->end()) pendingTemps->erase(found);
+  }
+  ReleaseSRWLockExclusive(&pendingLock);
 }
 
 // Writes all of `bytes` in pieces of at most 1 GiB; false when a write fails or makes no progress.
@@ -197,7 +211,7 @@ class Win32OutputFile final : public OutputFile {
   ~Win32OutputFile() override {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
     if (!committed_) DeleteFileA(tempName_.c_str());
-    tempPending = false;
+    ForgetTemp(tempName_);
   }
   bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAllTo(file_, bytes); }
   // Where the rename replaces a file (or with Flush::Always), the data reaches the disk before
@@ -213,7 +227,7 @@ class Win32OutputFile final : public OutputFile {
     const DWORD how = MOVEFILE_REPLACE_EXISTING | (flushes ? MOVEFILE_WRITE_THROUGH : 0);
     if (!fileCalls.moveFileEx(tempName_.c_str(), target_.c_str(), how)) return false;
     committed_ = true;
-    tempPending = false;
+    ForgetTemp(tempName_);
     return true;
   }
 
@@ -424,6 +438,13 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (!FileIdentity(a, first) || !FileIdentity(b, second)) return false;
   return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
          first.nFileIndexLow == second.nFileIndexLow;
+}
+
+bool MakeFolder(const std::string& name) { return CreateDirectoryA(name.c_str(), nullptr) != 0; }
+
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
 FileKind KindOf(const std::string& name) {

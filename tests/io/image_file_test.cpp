@@ -21,6 +21,38 @@ class ImageFileTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// A TeleDisk image is a regular file whose header has the signature "TD" or "td" and the CRC of
+// its first ten bytes as stored.
+TEST_F(ImageFileTest, ATeleDiskImageIsToldByItsHeader) {
+  const Bytes plain = MakePlainImage({1, 1, 1, 0});
+  Bytes packed = plain;
+  packed[0] = 't';
+  packed[1] = 'd';
+  const uint16_t crc = Crc16(std::span(packed).first(10));
+  packed[10] = static_cast<uint8_t>(crc & 0xFF);
+  packed[11] = static_cast<uint8_t>(crc >> 8);
+  Bytes badCrc = plain;
+  badCrc[10] ^= 1;
+  const struct {
+    std::string name;
+    std::string path;
+    bool image;
+  } cases[] = {
+      {"plain", Put("plain", plain), true},
+      {"packed, its CRC over td", Put("packed", packed), true},
+      {"header alone", Put("header", Slice(plain, 0, ImageHeaderSize)), true},
+      {"header CRC wrong", Put("badcrc", badCrc), false},
+      {"cut header", Put("cut", Slice(plain, 0, ImageHeaderSize - 1)), false},
+      {"raw sectors", Put("raw", Bytes(512, 0xE5)), false},
+      {"missing", (dir_ / "missing").string(), false},
+      {"a folder", dir_.path().string(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsTeleDiskImageFile(c.path), c.image);
+  }
+}
+
 // Every refusal before the scan leaves the raw image empty, also when a load before filled it.
 TEST_F(ImageFileTest, LoadErrorsBeforeTheScan) {
   const struct {
