@@ -12,9 +12,6 @@
 namespace td::sarnik {
 namespace {
 
-// The data rate before any option: "not given", settled by the drive type's default.
-constexpr uint8_t DataRateNotGiven = 255;
-
 enum class OptionField { DriveType, Sides, Cylinders, SectorCount, SizeCode, DataRate, Advanced, Comment };
 
 struct OptionRow {
@@ -65,10 +62,22 @@ std::string_view Trim(std::string_view text) {
 std::optional<Message> StoreOption(ConversionState& state, OptionField field, std::string_view value,
                                    const std::string& argument, size_t index) {
   switch (field) {
-    case OptionField::DriveType: state.ImageHeader.driveType = LowByte(ParseInteger(value)); break;
-    case OptionField::Sides: state.ImageHeader.sides = LowByte(ParseInteger(value)); break;
-    case OptionField::Cylinders: state.CylinderCount = ParseInteger(value); break;
-    case OptionField::SectorCount: state.TrackHeader.sectorCount = LowByte(ParseInteger(value)); break;
+    case OptionField::DriveType:
+      state.ImageHeader.driveType = LowByte(ParseInteger(value));
+      state.DriveTypeGiven = true;
+      break;
+    case OptionField::Sides:
+      state.ImageHeader.sides = LowByte(ParseInteger(value));
+      state.GeometryGiven = true;
+      break;
+    case OptionField::Cylinders:
+      state.CylinderCount = ParseInteger(value);
+      state.GeometryGiven = true;
+      break;
+    case OptionField::SectorCount:
+      state.TrackHeader.sectorCount = LowByte(ParseInteger(value));
+      state.GeometryGiven = true;
+      break;
     case OptionField::DataRate: state.ImageHeader.dataRate = LowByte(ParseInteger(value)); break;
     case OptionField::SizeCode: {
       // Compared as texts: 0512 or $200 are no size.
@@ -78,6 +87,7 @@ std::optional<Message> StoreOption(ConversionState& state, OptionField field, st
       }
       if (code == 255) return Message{text::BadSize, {}};
       state.SectorHeader.sizeCode = code;
+      state.GeometryGiven = true;
       break;
     }
     case OptionField::Advanced: {
@@ -132,14 +142,9 @@ void SetFixedHeaderFields(::td::ImageHeader& header) {
   header.allocationFlag = 0;
 }
 
-// Without a density option the rate follows the drive: 500 kbit/s for the high-density drives
-// (1.2M and 1.44M), 250 kbit/s for every other.
-void SettleDataRate(::td::ImageHeader& header) {
-  if (header.dataRate != DataRateNotGiven) return;
-  header.dataRate = (header.driveType == 2 || header.driveType == 4) ? 2 : 0;
-}
-
 }  // namespace
+
+uint8_t DefaultDataRate(uint8_t driveType) { return (driveType == 2 || driveType == 4) ? 2 : 0; }
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Message{};
@@ -165,7 +170,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
     state.OutputFileName = ReplaceExtension(state.InputFileName, ".td0", platform::FolderSeparators());
   }
   SetFixedHeaderFields(state.ImageHeader);
-  SettleDataRate(state.ImageHeader);
+  state.DataRateGiven = state.ImageHeader.dataRate != DataRateNotGiven;
+  if (!state.DataRateGiven) state.ImageHeader.dataRate = DefaultDataRate(state.ImageHeader.driveType);
   return state;
 }
 

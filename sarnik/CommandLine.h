@@ -31,6 +31,10 @@ using ParseOutcome = std::variant<ConversionState, Message>;
 // conversion error of ParseInteger.
 ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments);
 
+// The data rate code without a density option, which follows the drive: 500 kbit/s for the
+// high-density drives (1.2M and 1.44M), 250 kbit/s for every other.
+uint8_t DefaultDataRate(uint8_t driveType);
+
 // Reads a decimal or hexadecimal ($, x, X, 0x, 0X) 32-bit number with an optional sign;
 // anything else throws td::FatalError of kind EConvertError.
 int32_t ParseInteger(std::string_view text);

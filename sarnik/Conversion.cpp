@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "Geometry.h"
 #include "ImageFile.h"
 #include "Platform.h"
 #include "SarnikTexts.h"
@@ -26,7 +29,9 @@ void ReportLine(std::string_view label, const std::string& value, std::string_vi
 // Names are written as the user gave them, only made safe to print.
 void NameLine(std::string_view label, const std::string& name) { ReportLine(label, platform::PrintableName(name)); }
 
-void PrintReport(const ConversionState& state, int64_t sectorSize) {
+// The report; after the drive, the lines that say more than the options: where a worked-out
+// geometry came from, the compression and the comment when there are any.
+void PrintReport(const ConversionState& state, int64_t sectorSize, std::optional<GeometrySource> source) {
   char version[3];
   std::snprintf(version, sizeof version, "%02X", static_cast<unsigned>(state.ImageHeader.version));
   ReportLine(text::SidesLabel, std::to_string(state.ImageHeader.sides));
@@ -36,6 +41,15 @@ void PrintReport(const ConversionState& state, int64_t sectorSize) {
   ReportLine(text::DensityLabel, ::td::text::NameOrNumber(text::DensityNames, state.ImageHeader.dataRate),
              text::DensityUnit);
   ReportLine(text::DriveLabel, ::td::text::NameOrNumber(text::DriveTypeNames, state.ImageHeader.driveType));
+  if (source) {
+    WriteOem(text::GeometryLabel);
+    WriteOemLine(*source == GeometrySource::BootSector ? text::GeometryFromBootSector : text::GeometryFromFileSize);
+  }
+  if (state.Advanced) {
+    WriteOem(text::CompressionLabel);
+    WriteOemLine(text::CompressionAdvanced);
+  }
+  if (state.Comment) ReportLine(text::CommentLabel, std::to_string(state.Comment->size()), text::CommentUnit);
   NameLine(text::InputLabel, state.InputFileName);
   NameLine(text::OutputLabel, state.OutputFileName);
   ReportLine(text::VersionLabel, version);
@@ -77,15 +91,67 @@ int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
   return 1;
 }
 
+// Reads the raw file whole once `check` takes its measured size (which goes to `measured`); the
+// exit status of the message that ends the run when it cannot.
+std::optional<int> ReadRaw(const ConversionState& state, uint64_t largest, const SizeCheck& check,
+                           std::vector<uint8_t>& raw, int64_t& measured, int64_t requiredSize) {
+  const auto measure = [&](int64_t size) {
+    measured = size;
+    return check(size);
+  };
+  switch (ReadWholeFile(state.InputFileName, raw, largest, measure)) {
+    case ImageOk: break;
+    case ImageBadSignature: return ReportSizeMismatch(measured, requiredSize);
+    case ImageNoMemory: return ShowUsageOrError({text::NoMemory, {}});
+    case ImageEmpty: return ShowUsageOrError({text::EmptyInput, {}});
+    default: return ShowUsageOrError({text::OpenFailed, {}});
+  }
+  // A file that delivers fewer bytes than it measured is not converted half-read.
+  if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({text::OpenFailed, {}});
+  return std::nullopt;
+}
+
+// Takes the geometry worked out from the raw image into the settings, and the drive type with it
+// unless -t gave one; nothing when there is none to work out.
+std::optional<GeometrySource> TakeInferredGeometry(ConversionState& state, std::span<const uint8_t> raw) {
+  const std::optional<InferredGeometry> geometry = InferGeometry(raw);
+  if (!geometry) return std::nullopt;
+  state.ImageHeader.sides = geometry->sides;
+  state.CylinderCount = geometry->cylinders;
+  state.TrackHeader.sectorCount = geometry->sectors;
+  state.SectorHeader.sizeCode = geometry->sizeCode;
+  if (!state.DriveTypeGiven) state.ImageHeader.driveType = DriveTypeOf(*geometry);
+  if (!state.DataRateGiven) state.ImageHeader.dataRate = DefaultDataRate(state.ImageHeader.driveType);
+  return geometry->source;
+}
+
+PlainImageLayout LayoutOf(const ConversionState& state) {
+  return {state.ImageHeader, state.CylinderCount, state.TrackHeader.sectorCount, state.SectorHeader.sizeCode};
+}
+
 }  // namespace
 
-int RunConversion(const ConversionState& state) {
-  PlainImageLayout layout{state.ImageHeader, state.CylinderCount, state.TrackHeader.sectorCount,
-                          state.SectorHeader.sizeCode};
-  const int64_t requiredSize = RawImageSize(layout);
+int RunConversion(ConversionState state) {
   // With the image going to standard output, the report and every message go to standard error.
   if (IsStandardStream(state.OutputFileName)) ReportToStandardError();
-  PrintReport(state, static_cast<int64_t>(SectorSize(layout.sizeCode)));
+  std::vector<uint8_t> raw;
+  int64_t measured = -1;
+  std::optional<GeometrySource> source;
+  if (!state.GeometryGiven) {
+    // The geometry comes from the raw image, so it is read before the report that shows it.
+    const auto anySize = [](int64_t size) { return size > int64_t{MaxInferredSize} ? ImageBadSignature : ImageOk; };
+    if (auto failed = ReadRaw(state, MaxInferredSize, anySize, raw, measured, 0)) return *failed;
+    source = TakeInferredGeometry(state, raw);
+  }
+  PlainImageLayout layout = LayoutOf(state);
+  const int64_t requiredSize = RawImageSize(layout);
+  PrintReport(state, static_cast<int64_t>(SectorSize(layout.sizeCode)), source);
+  if (!state.GeometryGiven && !source) {
+    ReportSizeMismatch(measured, requiredSize);
+    WriteLineEnd();
+    WriteOemLine(text::GiveGeometry);
+    return 1;
+  }
 
   // An image whose numbers a reader takes for something else would load as another disk.
   if (!LayoutReadsBack(layout)) return ShowUsageOrError({text::GeometryRefused, {}});
@@ -96,24 +162,13 @@ int RunConversion(const ConversionState& state) {
   if (consent == Consent::NeedsForce) return ShowUsageOrError({text::NeedsForce, {}});
   // Declined: nothing is read or written, and the run has done what the user asked.
   if (consent == Consent::Declined) return 0;
-  // The measured size decides, so a file of the wrong size is never read.
-  int64_t measured = -1;
-  const auto geometrySize = [&](int64_t size) {
-    measured = size;
-    return size == requiredSize ? ImageOk : ImageBadSignature;
-  };
-  std::vector<uint8_t> raw;
-  // A pipe is measured by reading it, and no more of it is kept than the geometry takes.
-  const auto largest = static_cast<uint64_t>(std::max<int64_t>(requiredSize, 0));
-  switch (ReadWholeFile(state.InputFileName, raw, largest, geometrySize)) {
-    case ImageOk: break;
-    case ImageBadSignature: return ReportSizeMismatch(measured, requiredSize);
-    case ImageNoMemory: return ShowUsageOrError({text::NoMemory, {}});
-    case ImageEmpty: return ShowUsageOrError({text::EmptyInput, {}});
-    default: return ShowUsageOrError({text::OpenFailed, {}});
+  if (state.GeometryGiven) {
+    // The measured size decides, so a file of the wrong size is never read; a pipe is measured by
+    // reading it, and no more of it is kept than the geometry takes.
+    const auto geometrySize = [&](int64_t size) { return size == requiredSize ? ImageOk : ImageBadSignature; };
+    const auto largest = static_cast<uint64_t>(std::max<int64_t>(requiredSize, 0));
+    if (auto failed = ReadRaw(state, largest, geometrySize, raw, measured, requiredSize)) return *failed;
   }
-  // A file that delivers fewer bytes than it measured is not converted half-read.
-  if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({text::OpenFailed, {}});
 
   if (state.Comment) layout.comment = ImageComment{CommentDate(platform::CurrentLocalTime()), *state.Comment};
   auto image = WritePlainImage(layout, raw);

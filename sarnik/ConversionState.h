@@ -10,6 +10,9 @@
 
 namespace td::sarnik {
 
+// The data rate before any option: "not given", settled by the drive type's default.
+inline constexpr uint8_t DataRateNotGiven = 255;
+
 // The options go straight into the records that carry them into the image; only the cylinder
 // count, which no record holds, is a number of its own.
 struct ConversionState {
@@ -23,7 +26,12 @@ struct ConversionState {
   // The comment's text in code page 866, a zero byte ending each line; none: no comment block.
   std::optional<std::vector<uint8_t>> Comment;
   bool Force = false;  // replace an existing output file without asking
-  bool Sync = false;   // wait until the output is on the disk, a new file too
+  // Whether one of -h, -c, -n, -s was given; without any the geometry is worked out from the raw
+  // image, and without -t the drive type with it.
+  bool GeometryGiven = false;
+  bool DriveTypeGiven = false;
+  bool DataRateGiven = false;  // else the rate follows the drive type (DefaultDataRate)
+  bool Sync = false;           // wait until the output is on the disk, a new file too
 };
 
 }  // namespace td::sarnik

@@ -18,10 +18,10 @@ namespace td::sarnik::text {
 // Both are kept as the users have always seen them.
 inline constexpr std::string_view ProgramName = "sarnik";
 inline constexpr std::string_view UsageCommand =
-    " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] [-a=X] [-comment=TEXT] [--force] [--sync] input_file [output_file]";
+    " [-t=X] [-h=X -c=XX -n=XX -s=XXX] [-d=X] [-a=X] [-comment=TEXT] [--force] [--sync] input_file [output_file]";
 inline constexpr std::array<std::string_view, 23> UsageOptions{
     "",
-    "Обязательные параметры:",
+    "Параметры диска (без -h, -c, -n, -s геометрия берётся из загрузочного сектора FAT или по размеру файла):",
     " -t[ype]=X             Тип дисковода",
     "                         0=5.25\" / 96 tpi disk in 48 tpi drive",
     "                         1=5.25\" / 360K",
@@ -69,6 +69,15 @@ inline constexpr std::string_view SectorSizeUnit = " байт";
 inline constexpr std::string_view DensityLabel = "Плотность записи: = ";
 inline constexpr std::string_view DensityUnit = " кбит/с";
 inline constexpr std::string_view DriveLabel = "Дисковод:         = ";
+// After the drive, where a geometry worked out from the raw image came from, the compression and
+// the comment's stored length, each only where there is one.
+inline constexpr std::string_view GeometryLabel = "Геометрия:        = ";
+inline constexpr std::string_view GeometryFromBootSector = "из загрузочного сектора";
+inline constexpr std::string_view GeometryFromFileSize = "по размеру файла";
+inline constexpr std::string_view CompressionLabel = "Сжатие:           = ";
+inline constexpr std::string_view CompressionAdvanced = "расширенное";
+inline constexpr std::string_view CommentLabel = "Комментарий:      = ";
+inline constexpr std::string_view CommentUnit = " байт";
 inline constexpr std::string_view InputLabel = "Входной файл      = ";
 inline constexpr std::string_view OutputLabel = "Выходной файл     = ";
 inline constexpr std::string_view VersionLabel = "Версия формата    = $";
@@ -95,6 +104,9 @@ inline constexpr std::string_view WriteFailed = "Не удалось запис�
 inline constexpr std::string_view SizeMismatchStart = "ОШИБКА: Размер образа (";
 inline constexpr std::string_view SizeMismatchMiddle = ") не соответствует требуемому (";
 inline constexpr std::string_view SizeMismatchEnd = ")!";
+// After the size message, on a line of its own, when no geometry option was given and none could
+// be worked out.
+inline constexpr std::string_view GiveGeometry = "Укажите геометрию: -h, -c, -n, -s";
 
 // The fatal report's kind and message for a number option whose value is no number.
 inline constexpr std::string_view BadNumberKind = "EConvertError";

@@ -13,6 +13,10 @@ inline uint16_t GetLe16(std::span<const uint8_t> bytes, size_t offset) {
   return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
+inline uint32_t GetLe32(std::span<const uint8_t> bytes, size_t offset) {
+  return static_cast<uint32_t>(GetLe16(bytes, offset)) | (static_cast<uint32_t>(GetLe16(bytes, offset + 2)) << 16);
+}
+
 inline void PutLe16(std::span<uint8_t> bytes, size_t offset, uint16_t value) {
   bytes[offset] = static_cast<uint8_t>(value & 0xFF);
   bytes[offset + 1] = static_cast<uint8_t>(value >> 8);

@@ -23,16 +23,26 @@ struct ReportValues {
   std::string sides, cylinders, sectors, sectorSize, density, drive, input, output;
 };
 
-// The nine report lines, as written once in UTF-8.
-inline std::string Report(const ReportValues& v) {
+// The nine report lines, as written once in UTF-8; `afterDrive` holds the lines that follow the
+// drive's where there are any (the geometry's source, the compression, the comment).
+inline std::string Report(const ReportValues& v, const std::string& afterDrive = {}) {
   namespace text = sarnik::text;
   const auto line = [](std::string_view label, const std::string& value, std::string_view unit = {}) {
     return std::string(label) + value + std::string(unit) + "\n";
   };
   return line(text::SidesLabel, v.sides) + line(text::CylindersLabel, v.cylinders) +
          line(text::SectorsLabel, v.sectors) + line(text::SectorSizeLabel, v.sectorSize, text::SectorSizeUnit) +
-         line(text::DensityLabel, v.density, text::DensityUnit) + line(text::DriveLabel, v.drive) +
+         line(text::DensityLabel, v.density, text::DensityUnit) + line(text::DriveLabel, v.drive) + afterDrive +
          line(text::InputLabel, v.input) + line(text::OutputLabel, v.output) + line(text::VersionLabel, "15");
+}
+
+// The report's line of the compression with -a=1, and of a comment of `length` stored bytes.
+inline std::string CompressionLine() {
+  return std::string(sarnik::text::CompressionLabel) + std::string(sarnik::text::CompressionAdvanced) + "\n";
+}
+inline std::string CommentLine(size_t length) {
+  return std::string(sarnik::text::CommentLabel) + std::to_string(length) + std::string(sarnik::text::CommentUnit) +
+         "\n";
 }
 
 // The size message for a raw file of `size` bytes where `required` are needed, after its empty line.
@@ -59,8 +69,9 @@ inline constexpr size_t OneSectorImageSize =
     ImageHeaderSize + TrackHeaderSize + SectorHeaderSize + 2 + RepeatBlockLength + TrackHeaderSize;
 
 // The report of a run with -h=1 -c=1 -n=1 and the default drive, sector size and data rate.
-inline std::string OneSectorReport(const std::string& input, const std::string& output) {
-  return Report({"1", "1", "1", "128", "250", DefaultDrive, input, output});
+inline std::string OneSectorReport(const std::string& input, const std::string& output,
+                                   const std::string& afterDrive = {}) {
+  return Report({"1", "1", "1", "128", "250", DefaultDrive, input, output}, afterDrive);
 }
 
 }  // namespace td::test

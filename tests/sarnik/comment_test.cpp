@@ -63,7 +63,9 @@ TEST(SarnikComment, PelvorShowsItBack) {
         RunSarnik(folder, {"-h=1", "-c=1", "-n=1", "-comment=Work disk|Привет", compression, "disk.img"});
     const std::time_t after = std::time(nullptr);
     ASSERT_EQ(written.status, 0) << written.out;
-    EXPECT_EQ(written.out, Expected(OneSectorReport("disk.img", "disk.td0")));
+    // "Work disk" and "Привет", each ended by a zero byte: 17 bytes stored.
+    const std::string extra = (std::string(compression) == "-a=1" ? CompressionLine() : "") + CommentLine(17);
+    EXPECT_EQ(written.out, Expected(OneSectorReport("disk.img", "disk.td0", extra)));
 
     Bytes image = ReadFile(folder / "disk.td0");
     if (image.size() > 1 && image[0] == 't') UnwrapPackedImage(image);

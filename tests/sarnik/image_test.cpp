@@ -49,7 +49,8 @@ TEST(SarnikImage, WritesTheAdvancedCompressionImage) {
   advanced.push_back("packed.td0");
 
   const ProgramResult result = RunSarnik(folder, advanced);
-  EXPECT_EQ(result.out, Expected(Report({"2", "80", "18", "512", "500", Drive144, "disk.img", "packed.td0"})));
+  EXPECT_EQ(result.out,
+            Expected(Report({"2", "80", "18", "512", "500", Drive144, "disk.img", "packed.td0"}, CompressionLine())));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
 

@@ -28,7 +28,7 @@ TEST(SarnikProgram, WithoutArgumentsPrintsTheUsageText) {
   // The command line names the program file as the system names it.
   const std::string usage = Expected(
       Line("") + ProgramFileName("sarnik") +
-      " -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] [-a=X] [-comment=TEXT] [--force] [--sync] input_file [output_file]\n" +
+      " [-t=X] [-h=X -c=XX -n=XX -s=XXX] [-d=X] [-a=X] [-comment=TEXT] [--force] [--sync] input_file [output_file]\n" +
       lines);
   TempDir folder;
   // An empty argument is dropped, so it counts as none.
