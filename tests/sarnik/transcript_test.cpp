@@ -13,9 +13,9 @@ namespace {
 constexpr std::string_view Golden = R"($ sarnik
 [status 0]
 
-SARNIK -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] [-a=X] [-comment=TEXT] [--force] [--sync] input_file [output_file]
+SARNIK [-t=X] [-h=X -c=XX -n=XX -s=XXX] [-d=X] [-a=X] [-comment=TEXT] [--force] [--sync] input_file [output_file]
 
-Обязательные параметры:
+Параметры диска (без -h, -c, -n, -s геометрия берётся из загрузочного сектора FAT или по размеру файла):
  -t[ype]=X             Тип дисковода
                          0=5.25" / 96 tpi disk in 48 tpi drive
                          1=5.25" / 360K
@@ -40,9 +40,9 @@ SARNIK -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] [-a=X] [-comment=TEXT] [--force] [--s
 $ sarnik --help
 [status 0]
 
-SARNIK -t=X -h=X -c=XX -n=XX -s=XXX [-d=X] [-a=X] [-comment=TEXT] [--force] [--sync] input_file [output_file]
+SARNIK [-t=X] [-h=X -c=XX -n=XX -s=XXX] [-d=X] [-a=X] [-comment=TEXT] [--force] [--sync] input_file [output_file]
 
-Обязательные параметры:
+Параметры диска (без -h, -c, -n, -s геометрия берётся из загрузочного сектора FAT или по размеру файла):
  -t[ype]=X             Тип дисковода
                          0=5.25" / 96 tpi disk in 48 tpi drive
                          1=5.25" / 360K
