@@ -46,8 +46,7 @@ TEST(InferGeometry, FromTheBootSectorOrTheSize) {
       {"too short for a parameter block", Bytes(35), std::nullopt},
       // A valid parameter block decides, also against a standard size.
       {"the 1.44M block", FatImage(1474560, {512, 18, 2, 2880}), Expect{2, 80, 18, 2, Boot, 4}},
-      {"a block of 10 cylinders in a 160K file", FatImage(163840, {512, 16, 2, 320}),
-       Expect{2, 10, 16, 2, Boot, 0}},
+      {"a block of 10 cylinders in a 160K file", FatImage(163840, {512, 16, 2, 320}), Expect{2, 10, 16, 2, Boot, 0}},
       {"1024-byte sectors", FatImage(819200, {1024, 5, 2, 800}), Expect{2, 80, 5, 3, Boot, 3}},
       {"128-byte sectors, one side", FatImage(40 * 26 * 128, {128, 26, 1, 1040}), Expect{1, 40, 26, 0, Boot, 1}},
       {"the 32-bit total", FatImage(2 * 255 * 100 * 512, {512, 100, 2, 51000, true}), Expect{2, 255, 100, 2, Boot, 0}},

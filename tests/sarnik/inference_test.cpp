@@ -24,7 +24,7 @@ struct InferredCase {
   const char* name;
   Bytes raw;
   ReportValues report;
-  std::string source;   // the report's geometry line
+  std::string source;  // the report's geometry line
 };
 
 // sarnik turns `raw` into disk.td0 with the worked-out geometry, and pelvor gives the same bytes back.
@@ -49,10 +49,14 @@ TEST(SarnikInference, TheGeometryComesFromTheBootSectorOrTheSize) {
       {"1.2M zeros", Bytes(1228800), {"2", "80", "15", "512", "500", Drive(2), "disk.img", "disk.td0"}, BySize},
       {"1.44M zeros", Bytes(1474560), {"2", "80", "18", "512", "500", Drive(4), "disk.img", "disk.td0"}, BySize},
       {"2.88M zeros", Bytes(2949120), {"2", "80", "36", "512", "250", Drive(3), "disk.img", "disk.td0"}, BySize},
-      {"a 1.2M boot sector", FatImage(1228800, {512, 15, 2, 2400}), {"2", "80", "15", "512", "500", Drive(2), "disk.img", "disk.td0"},
+      {"a 1.2M boot sector",
+       FatImage(1228800, {512, 15, 2, 2400}),
+       {"2", "80", "15", "512", "500", Drive(2), "disk.img", "disk.td0"},
        ByBootSector},
-      {"a boot sector of 1024-byte sectors", FatImage(819200, {1024, 5, 2, 800}),
-       {"2", "80", "5", "1024", "250", Drive(3), "disk.img", "disk.td0"}, ByBootSector},
+      {"a boot sector of 1024-byte sectors",
+       FatImage(819200, {1024, 5, 2, 800}),
+       {"2", "80", "5", "1024", "250", Drive(3), "disk.img", "disk.td0"},
+       ByBootSector},
   };
   for (const InferredCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,8 +129,10 @@ TEST(SarnikInference, RefusedWithoutAGeometry) {
        {"disk.img"},
        FatImage(1000000, {512, 18, 2, 2880}),
        zeros("disk.img") + SizeMismatch("1000000", "0") + "\n" + Line(sarnik::text::GiveGeometry)},
-      {"no standard size", {"disk.img"}, Bytes(1000), zeros("disk.img") + SizeMismatch("1000", "0") + "\n" +
-                                                          Line(sarnik::text::GiveGeometry)},
+      {"no standard size",
+       {"disk.img"},
+       Bytes(1000),
+       zeros("disk.img") + SizeMismatch("1000", "0") + "\n" + Line(sarnik::text::GiveGeometry)},
       {"-h alone",
        {"-h=2", "disk.img"},
        Bytes(1474560),
