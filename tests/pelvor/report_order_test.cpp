@@ -1,0 +1,76 @@
+// A batch's reports: shown whole and in the order of the names whatever order the images finish
+// in, the console handed to an image only in its turn, and the progress line drawn and cleared.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ReportOrder.h"
+
+namespace td::pelvor {
+namespace {
+
+std::string Text(size_t index) {
+  std::string text = "image ";
+  text += std::to_string(index);
+  text += '\n';
+  return text;
+}
+
+// Images finished last to first, by as many threads as images: each thread waits until every
+// later image is finished, so the first one shown is finished last.
+TEST(ReportOrder, ShowsTheReportsInTheOrderOfTheNames) {
+  constexpr size_t Count = 6;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < Count; ++i) names.push_back(std::to_string(i));
+  std::string shown;
+  ReportOrder order(names, Count, {[&](std::string_view text) { shown += text; }, nullptr});
+  platform::Monitor monitor;
+  size_t finished = 0;
+  platform::RunThreads(Count, [&](unsigned) {
+    const size_t index = *order.Take();
+    {
+      platform::MonitorLock lock(monitor);
+      while (finished != Count - 1 - index) monitor.Wait();
+    }
+    order.Finish(index, Text(index));
+    platform::MonitorLock lock(monitor);
+    ++finished;
+    monitor.NotifyAll();
+  });
+  EXPECT_FALSE(order.Take());
+  order.End();
+  std::string expected;
+  for (size_t i = 0; i < Count; ++i) expected += Text(i);
+  EXPECT_EQ(shown, expected);
+}
+
+// One thread, images taken one after the other: the console goes to an image after the images
+// before it are shown, with its text so far; the progress line names the image waited for.
+TEST(ReportOrder, GivesTheConsoleInTurnAndDrawsTheProgressLine) {
+  std::string out;
+  std::string progress;
+  ReportOrder order({"a", "bb", "c"}, 1,
+                    {[&](std::string_view text) { out += text; }, [&](std::string_view text) { progress += text; }});
+  ASSERT_EQ(order.Take(), 0u);
+  order.Finish(0, "A\n");
+  ASSERT_EQ(order.Take(), 1u);
+  std::string text = "B1\n";
+  order.WithConsole(1, text, [&] { out += "?"; });
+  EXPECT_TRUE(text.empty());
+  order.Finish(1, "B2\n");
+  ASSERT_EQ(order.Take(), 2u);
+  order.Finish(2, "C\n");
+  EXPECT_FALSE(order.Take());
+  order.End();
+  EXPECT_EQ(out, "A\nB1\n?B2\nC\n");
+  EXPECT_EQ(progress,
+            "\r[0/3] a"
+            "\r       \r\r[1/3] bb"
+            "\r        \r"
+            "\r[2/3] c"
+            "\r       \r");
+}
+
+}  // namespace
+}  // namespace td::pelvor
