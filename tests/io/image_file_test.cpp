@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "Corpus.h"
 #include "ImageBuilder.h"
 #include "ImageFile.h"
+#include "Platform.h"
 #include "TeleDisk10.h"
 #include "TestFiles.h"
 
@@ -153,6 +155,33 @@ TEST_F(ImageFileTest, FailedSaveLeavesNothingBehind) {
   EXPECT_EQ(SaveFile(Bytes{1}, (dir_ / "no-such-folder" / "out.dsk").string()), ImageFileError);
   EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"folder"});
   EXPECT_TRUE(ListDir(dir_ / "folder").empty());
+}
+
+// Loads on several threads at once, as a batch runs them, give each image as a load alone does:
+// no state is shared between them.
+TEST_F(ImageFileTest, LoadsOnSeveralThreadsAtOnceGiveWhatALoadAloneGives) {
+  const char* names[] = {"adv/td215.td0", "old/td105.td0", "plain/td215.td0", "adv/sector_test_360k.td0"};
+  std::vector<std::string> paths;
+  std::vector<Bytes> alone;
+  for (const char* name : names) {
+    TD_CORPUS_OR_SKIP(path, name);
+    paths.push_back(path.string());
+    ImageInfo info;
+    alone.emplace_back();
+    ASSERT_EQ(LoadImage(paths.back(), info, alone.back(), LoadCheckCrc), ImageOk);
+  }
+  constexpr unsigned Threads = 8;
+  std::vector<int> same(Threads * paths.size(), 0);
+  platform::RunThreads(Threads, [&](unsigned thread) {
+    for (size_t k = 0; k < paths.size(); ++k) {
+      const size_t image = (k + thread) % paths.size();
+      ImageInfo info;
+      Bytes raw;
+      same[thread * paths.size() + image] =
+          LoadImage(paths[image], info, raw, LoadCheckCrc) == ImageOk && raw == alone[image] ? 1 : 0;
+    }
+  });
+  EXPECT_EQ(same, std::vector<int>(same.size(), 1));
 }
 
 }  // namespace
