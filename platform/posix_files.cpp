@@ -103,19 +103,21 @@ void RemoveTempAndEnd(int signalNumber) {
 
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Installs the clean-up for the signals that end a run, except those the caller ignores.
+// Installs the clean-up for the signals that end a run, except those the caller ignores; once,
+// also when saves on several threads ask at the same time.
 void InstallSignalCleanup() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int signalNumber : EndingSignals) {
-    struct sigaction old {};
-    if (sigaction(signalNumber, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = RemoveTempAndEnd;
-    sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
-  }
+  static const bool installed = [] {
+    for (int signalNumber : EndingSignals) {
+      struct sigaction old {};
+      if (sigaction(signalNumber, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = RemoveTempAndEnd;
+      sigemptyset(&action.sa_mask);
+      sigaction(signalNumber, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
 }
 
 // Holds the ending signals back while the temporary file and its record change together.
