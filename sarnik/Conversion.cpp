@@ -91,17 +91,18 @@ int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
   return 1;
 }
 
-// Reads the raw file whole once `check` takes its measured size (which goes to `measured`); the
-// exit status of the message that ends the run when it cannot.
+// Reads the raw file whole when `check` takes its measured size (which goes to `measured`;
+// `refused` says when it did not, and nothing is read); the exit status of the message that ends
+// the run when the read fails.
 std::optional<int> ReadRaw(const ConversionState& state, uint64_t largest, const SizeCheck& check,
-                           std::vector<uint8_t>& raw, int64_t& measured, int64_t requiredSize) {
+                           std::vector<uint8_t>& raw, int64_t& measured, bool& refused) {
   const auto measure = [&](int64_t size) {
     measured = size;
     return check(size);
   };
   switch (ReadWholeFile(state.InputFileName, raw, largest, measure)) {
     case ImageOk: break;
-    case ImageBadSignature: return ReportSizeMismatch(measured, requiredSize);
+    case ImageBadSignature: refused = true; return std::nullopt;
     case ImageNoMemory: return ShowUsageOrError({text::NoMemory, {}});
     case ImageEmpty: return ShowUsageOrError({text::EmptyInput, {}});
     default: return ShowUsageOrError({text::OpenFailed, {}});
@@ -136,12 +137,14 @@ int RunConversion(ConversionState state) {
   if (IsStandardStream(state.OutputFileName)) ReportToStandardError();
   std::vector<uint8_t> raw;
   int64_t measured = -1;
+  bool refused = false;
   std::optional<GeometrySource> source;
   if (!state.GeometryGiven) {
-    // The geometry comes from the raw image, so it is read before the report that shows it.
-    const auto anySize = [](int64_t size) { return size > int64_t{MaxInferredSize} ? ImageBadSignature : ImageOk; };
-    if (auto failed = ReadRaw(state, MaxInferredSize, anySize, raw, measured, 0)) return *failed;
-    source = TakeInferredGeometry(state, raw);
+    // The geometry comes from the raw image, so it is read before the report that shows it; a
+    // file longer than any geometry it could have is not read at all.
+    const auto inferable = [](int64_t size) { return size > int64_t{MaxInferredSize} ? ImageBadSignature : ImageOk; };
+    if (auto failed = ReadRaw(state, MaxInferredSize, inferable, raw, measured, refused)) return *failed;
+    if (!refused) source = TakeInferredGeometry(state, raw);
   }
   PlainImageLayout layout = LayoutOf(state);
   const int64_t requiredSize = RawImageSize(layout);
@@ -167,7 +170,8 @@ int RunConversion(ConversionState state) {
     // reading it, and no more of it is kept than the geometry takes.
     const auto geometrySize = [&](int64_t size) { return size == requiredSize ? ImageOk : ImageBadSignature; };
     const auto largest = static_cast<uint64_t>(std::max<int64_t>(requiredSize, 0));
-    if (auto failed = ReadRaw(state, largest, geometrySize, raw, measured, requiredSize)) return *failed;
+    if (auto failed = ReadRaw(state, largest, geometrySize, raw, measured, refused)) return *failed;
+    if (refused) return ReportSizeMismatch(measured, requiredSize);
   }
 
   if (state.Comment) layout.comment = ImageComment{CommentDate(platform::CurrentLocalTime()), *state.Comment};

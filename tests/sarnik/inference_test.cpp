@@ -151,5 +151,16 @@ TEST(SarnikInference, RefusedWithoutAGeometry) {
   }
 }
 
+// A file longer than any geometry could describe is measured, never read.
+TEST(SarnikInference, AFileBeyondTheLargestDiskIsNotRead) {
+  TempDir folder;
+  WriteFile(folder / "disk.img", Bytes{});
+  std::filesystem::resize_file(folder / "disk.img", 60000000);  // sparse
+  const ProgramResult result = RunSarnik(folder, {"disk.img"});
+  EXPECT_EQ(result.out, Expected(Report({"0", "0", "0", "128", "250", DefaultDrive, "disk.img", "disk.td0"}) +
+                                 SizeMismatch("60000000", "0") + "\n" + Line(sarnik::text::GiveGeometry)));
+  EXPECT_EQ(result.status, 1);
+}
+
 }  // namespace
 }  // namespace td::test
