@@ -34,9 +34,11 @@ static_assert(GrowthStep >= MaxMatch + RunPiece);
 
 // Every read needs more than eight bits buffered, so the last input byte never contributes.
 constexpr int MinBuffered = 9;
-// A refill leaves at least 56 bits unless the input ends: a walk with its look-ahead, then a
-// distance code with its look-ahead after the longest walk.
-constexpr int DistanceBits = 14;  // the longest distance code: a prefix of eight bits and six more
+// A refill, once a symbol, leaves at least 56 bits unless the input ends: a walk with its
+// look-ahead, then a distance code (a prefix of eight bits and six more) with its look-ahead
+// after the longest walk. It has no branch of its own but for the input's last eight bytes:
+// whether the window holds enough is as hard to foresee as the walk's length.
+constexpr int DistanceBits = 14;
 static_assert(MaxCodeLength + DistanceBits + MinBuffered - 1 <= 56);
 
 // The input's bits not yet used, the first as the window's top bit: `count` of them are valid.
@@ -136,12 +138,18 @@ size_t LzhufDecodeUpTo(std::span<const uint8_t> input, std::vector<uint8_t>& out
   model->Init();
   BitWindow window(input);
   size_t p = start;
+  uint8_t* out = output.data();  // the output's bytes and the room behind them: `room` in all
+  size_t room = output.size();
   for (;;) {
-    if (p + MaxMatch + RunPiece > output.size()) MakeRoom(output, p);
+    if (p + MaxMatch + RunPiece > room) {
+      MakeRoom(output, p);
+      out = output.data();
+      room = output.size();
+    }
     window.Refill();
     const int s = NextSymbol(*model, window);
     if (s < 0) break;
-    uint8_t* const to = output.data() + p;
+    uint8_t* const to = out + p;
     if (s < MatchSymbolBase) {
       *to = static_cast<uint8_t>(s);
       if (++p >= limit) break;
@@ -154,7 +162,7 @@ size_t LzhufDecodeUpTo(std::span<const uint8_t> input, std::vector<uint8_t>& out
     if (distance < p - start) {
       CopyMatch(to, distance, length);
     } else {
-      CopyFromBeforeStart(output.data() + start, to, distance + 1 - (p - start), length);
+      CopyFromBeforeStart(out + start, to, distance + 1 - (p - start), length);
     }
     p += length;
     if (p >= limit) {

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "tdlzss10.h"
@@ -69,6 +70,25 @@ inline void SwapNodes(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
   child[c] = static_cast<uint16_t>(j);
 }
 
+// Counts one occurrence at node c and returns its new weight k, or returns 0 when c is to be
+// exchanged first (k would pass the weight of its right neighbour; that is, the two weights are
+// equal, for the weights are in order): then its weight is left as it was, since the exchange
+// writes both. Both weights come in one load where the machine keeps the lower index in the
+// lower half.
+inline unsigned CountNode(uint16_t* weight) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t pair = 0;
+    std::memcpy(&pair, weight, sizeof pair);
+    const uint32_t own = pair & 0xFFFF;
+    if (own == pair >> 16) return 0;
+    *weight = static_cast<uint16_t>(own + 1);
+    return own + 1;
+  } else {
+    if (weight[0] == weight[1]) return 0;
+    return ++*weight;
+  }
+}
+
 // The upkeep of a user that keeps nothing in step with the tree. An upkeep says which exchanges
 // it must hear of (Watches), makes those itself (SwapWatched, around SwapNodes), and hears of
 // every rebuild (Rebuilt).
@@ -95,11 +115,10 @@ template <typename Upkeep>
 // The climb of the update from node c to the root, along the parents: each node's weight grows
 // by one, and a node that passes its right neighbour is exchanged first.
 template <typename Upkeep>
-inline void CountFrom(HuffmanModel& tree, Upkeep& upkeep, unsigned c) {
-  uint16_t* freq = tree.freq.data();
+inline void CountFrom(HuffmanModel& tree, Upkeep& upkeep, size_t c) {
+  uint16_t* const freq = tree.freq.data();
   do {
-    const unsigned k = ++freq[c];
-    if (k > freq[c + 1]) c = Exchange(tree, upkeep, c, k);
+    if (CountNode(freq + c) == 0) c = Exchange(tree, upkeep, static_cast<unsigned>(c), freq[c] + 1u);
     c = tree.parent[c];
   } while (c != 0);
 }
@@ -129,12 +148,13 @@ inline void CountAlong(HuffmanModel& tree, Upkeep& upkeep, int symbol, std::span
     CountFrom(tree, upkeep, tree.parent[static_cast<size_t>(NodeCount + symbol)]);
     return;
   }
-  uint16_t* freq = tree.freq.data();
-  for (size_t i = path.size(); i-- > 0;) {
-    const unsigned c = path[i];
-    const unsigned k = ++freq[c];
-    if (k > freq[c + 1]) {
-      CountFrom(tree, upkeep, tree.parent[Exchange(tree, upkeep, c, k)]);
+  uint16_t* const freq = tree.freq.data();
+  for (const uint16_t* node = path.data() + path.size(); node != path.data();) {
+    const size_t c = *--node;
+    uint16_t* const weight = freq + c;
+    const unsigned k = ++*weight;
+    if (k > weight[1]) {
+      CountFrom(tree, upkeep, tree.parent[Exchange(tree, upkeep, static_cast<unsigned>(c), k)]);
       return;
     }
   }
