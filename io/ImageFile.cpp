@@ -73,14 +73,35 @@ ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<u
   return LoadImageBytes(std::move(fileBytes), info, raw, flags, load);
 }
 
+StagedSave::StagedSave(std::span<const uint8_t> data, const std::string& fileName, platform::Flush flush) {
+  platform::ClearSystemFailure();
+  file_ =
+      IsStandardStream(fileName) ? platform::OpenStandardOutput(flush) : platform::CreateOutputFile(fileName, flush);
+  if (file_ && file_->Write(data) && file_->Prepare()) {
+    staged_ = ImageOk;
+  } else {
+    reason_ = platform::LastSystemFailure();
+  }
+}
+
+StagedSave::~StagedSave() = default;
+
+ImageError StagedSave::Commit() {
+  if (staged_ != ImageOk) return ImageFileError;
+  platform::ClearSystemFailure();
+  if (!file_->Commit()) {
+    reason_ = platform::LastSystemFailure();
+    return ImageFileError;
+  }
+  return ImageOk;
+}
+
 ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName, platform::Flush flush,
                     platform::SystemReason* reason) {
-  platform::ClearSystemFailure();
-  auto file =
-      IsStandardStream(fileName) ? platform::OpenStandardOutput(flush) : platform::CreateOutputFile(fileName, flush);
-  if (!file) return FileFailed(reason);
-  if (!file->Write(data) || !file->Commit()) return FileFailed(reason);
-  return ImageOk;
+  StagedSave save(data, fileName, flush);
+  const ImageError result = save.Commit();
+  if (result != ImageOk && reason) *reason = save.reason();
+  return result;
 }
 
 }  // namespace td

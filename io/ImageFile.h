@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,30 @@ bool IsTeleDiskImageFile(const std::string& fileName);
 // once). The errors of ReadWholeFile come first.
 ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
                      const LoadOptions& options = {}, platform::SystemReason* reason = nullptr);
+
+// A save in two phases, for a run that has more to do before its output may replace the target:
+// the data written in full and checked (through a temporary file beside a regular target, in place
+// to a stream or a device), then Commit, which replaces the target. Destroyed without Commit, it
+// leaves the target as it was. `flush` as for SaveFile.
+class StagedSave {
+ public:
+  StagedSave(std::span<const uint8_t> data, const std::string& fileName,
+             platform::Flush flush = platform::Flush::WhenReplacing);
+  ~StagedSave();
+  StagedSave(const StagedSave&) = delete;
+  StagedSave& operator=(const StagedSave&) = delete;
+  // Whether the data went: ImageOk, or ImageFileError.
+  ImageError staged() const { return staged_; }
+  // Replaces the target; ImageFileError when the data did not go or the rename failed.
+  ImageError Commit();
+  // After an ImageFileError, the system's reason for it; empty when it gave none.
+  const platform::SystemReason& reason() const { return reason_; }
+
+ private:
+  std::unique_ptr<platform::OutputFile> file_;
+  ImageError staged_ = ImageFileError;
+  platform::SystemReason reason_;
+};
 
 // Writes `data` to `fileName` through a temporary file renamed over the target when complete,
 // so a failure never leaves a partial or damaged file behind (ImageFileError). `flush` says when

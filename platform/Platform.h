@@ -147,8 +147,11 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual bool Write(std::span<const uint8_t> bytes) = 0;
-  // Closes, checks, flushes as the file's Flush says, and replaces the target; false when any
-  // step or earlier write failed.
+  // Everything of Commit short of replacing the target: the data checked, flushed as the file's
+  // Flush says, and the file closed; false when any step or earlier write failed. Once prepared,
+  // only the rename of Commit is left, and a file destroyed without it leaves the target as it was.
+  virtual bool Prepare() = 0;
+  // Prepares (unless done), then replaces the target; false when any step failed.
   virtual bool Commit() = 0;
 };
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& name, Flush flush = Flush::WhenReplacing);

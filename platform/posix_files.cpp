@@ -215,25 +215,39 @@ class PosixOutputFile final : public OutputFile {
 
   bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAll(fd_, bytes); }
 
+  bool Prepare() override {
+    if (!prepared_) preparedOk_ = PrepareOnce();
+    prepared_ = true;
+    return preparedOk_;
+  }
+
   bool Commit() override {
+    if (!Prepare()) return false;
+    if (inPlace_) return true;
+    SignalsHeld held;
+    if (fileCalls.rename(tempName_.c_str(), target_.c_str()) != 0) return false;
+    tempName_.clear();
+    ForgetTemp(tempSlot_);
+    if (flushes_) SyncFolder(folder_);
+    return true;
+  }
+
+ private:
+  // The data written out and checked, the file closed and, when it has none, given a temporary name.
+  bool PrepareOnce() {
     if (fd_ < 0) return false;
     if (inPlace_) {
       const bool flushed = ok_ && (!FlushesInPlace() || Flushed());
       return Close() && flushed;
     }
-    const bool flushes = flush_ == Flush::Always || TargetExists();
-    const bool written = ok_ && TakeAttributes() && (!flushes || Flushed());
+    flushes_ = flush_ == Flush::Always || TargetExists();
+    const bool written = ok_ && TakeAttributes() && (!flushes_ || Flushed());
     if (!written) return Close() && written;
     SignalsHeld held;
     const bool named = !unnamed_ || LinkUnnamed();
-    if (!Close() || !named || fileCalls.rename(tempName_.c_str(), target_.c_str()) != 0) return false;
-    tempName_.clear();
-    ForgetTemp(tempSlot_);
-    if (flushes) SyncFolder(folder_);
-    return true;
+    return Close() && named;
   }
 
- private:
   // A file without a name in the target's folder, and a way to name it later.
   bool OpenUnnamed() {
 #ifdef O_TMPFILE
@@ -327,6 +341,9 @@ class PosixOutputFile final : public OutputFile {
   bool ok_ = true;
   bool inPlace_ = false;
   bool unnamed_ = false;
+  bool flushes_ = false;  // the save waits for the disk: it replaces a file, or every save does
+  bool prepared_ = false;
+  bool preparedOk_ = false;
 };
 
 // The file a name ends at once its symbolic links are followed; a dangling link names the file

@@ -217,14 +217,19 @@ class Win32OutputFile final : public OutputFile {
   // Where the rename replaces a file (or with Flush::Always), the data reaches the disk before
   // the rename makes it the target, and the rename before the call returns, so that a power cut
   // leaves the old file or the whole new one. A new file is renamed without waiting for the disk.
-  bool Commit() override {
+  bool Prepare() override {
+    if (prepared_) return preparedOk_;
+    prepared_ = true;
     if (file_ == INVALID_HANDLE_VALUE) return false;
-    const bool flushes = flush_ == Flush::Always || GetFileAttributesA(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
-    const bool flushed = ok_ && (!flushes || fileCalls.flushFileBuffers(file_));
+    flushes_ = flush_ == Flush::Always || GetFileAttributesA(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool flushed = ok_ && (!flushes_ || fileCalls.flushFileBuffers(file_));
     const bool closed = CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
-    if (!flushed || !closed) return false;
-    const DWORD how = MOVEFILE_REPLACE_EXISTING | (flushes ? MOVEFILE_WRITE_THROUGH : 0);
+    return preparedOk_ = flushed && closed;
+  }
+  bool Commit() override {
+    if (!Prepare()) return false;
+    const DWORD how = MOVEFILE_REPLACE_EXISTING | (flushes_ ? MOVEFILE_WRITE_THROUGH : 0);
     if (!fileCalls.moveFileEx(tempName_.c_str(), target_.c_str(), how)) return false;
     committed_ = true;
     ForgetTemp(tempName_);
@@ -236,8 +241,11 @@ class Win32OutputFile final : public OutputFile {
   std::string tempName_;
   std::string target_;
   Flush flush_;
+  bool flushes_ = false;  // the save waits for the disk: it replaces a file, or every save does
   bool ok_ = true;
   bool committed_ = false;
+  bool prepared_ = false;
+  bool preparedOk_ = false;
 };
 
 // Standard output or a device (NUL, COM1), written in place: no temporary file, nothing to rename.
@@ -254,15 +262,20 @@ class Win32StreamOutput final : public OutputFile {
   bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAllTo(stream_, bytes); }
   // A file behind the redirection or a disk gets its data onto the disk; a pipe or a console has
   // none to flush.
-  bool Commit() override {
-    return ok_ && (!flushes_ || GetFileType(stream_) != FILE_TYPE_DISK || fileCalls.flushFileBuffers(stream_));
+  bool Prepare() override {
+    if (!prepared_)
+      ok_ = ok_ && (!flushes_ || GetFileType(stream_) != FILE_TYPE_DISK || fileCalls.flushFileBuffers(stream_));
+    prepared_ = true;
+    return ok_;
   }
+  bool Commit() override { return Prepare(); }
 
  private:
   HANDLE stream_;
   bool owned_;
   bool flushes_;
   bool ok_ = true;
+  bool prepared_ = false;
 };
 
 // Creates a new, unshared temporary file in `folder`; its name goes to `name`.
