@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "DosCodePage.h"
 #include "Platform.h"
 
 namespace td::platform {
@@ -20,22 +21,7 @@ std::string FilterComment(std::span<const uint8_t> bytes) {
 namespace {
 
 // The length of the UTF-8 character that starts at `at`; 0 when no well-formed one starts there.
-size_t Utf8Length(std::string_view text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF are no characters either: after the
-  // lead bytes E0, ED, F0 and F4 the next byte has a narrower range.
-  const auto second = static_cast<unsigned char>(text[at + 1]);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-      (lead == 0xF4 && second > 0x8F)) {
-    return 0;
-  }
-  return length;
-}
+size_t Utf8Length(std::string_view text, size_t at) { return DecodeUtf8At(text, at).length; }
 
 }  // namespace
 

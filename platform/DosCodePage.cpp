@@ -54,22 +54,29 @@ std::string CommentToUtf8(std::span<const uint8_t> bytes) {
   return text;
 }
 
+Utf8Character DecodeUtf8At(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const int extra = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
+  if (extra < 0 || text.size() - at - 1 < static_cast<size_t>(extra)) return {};
+  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (size_t k = 1; k <= static_cast<size_t>(extra); ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return {};
+    c = c << 6 | (next & 0x3F);
+  }
+  // The shortest form only, and no surrogate or code point past U+10FFFF.
+  const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+  if (c < least[extra] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return {};
+  return {c, static_cast<size_t>(extra) + 1};
+}
+
 std::optional<std::u32string> DecodeUtf8(std::string_view text) {
   std::u32string out;
   for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    const int extra = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
-    if (extra < 0 || text.size() - i < static_cast<size_t>(extra)) return std::nullopt;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i++]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = c << 6 | (next & 0x3F);
-    }
-    // The shortest form only, and no surrogate or code point past U+10FFFF.
-    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (c < least[extra] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return std::nullopt;
-    out += c;
+    const Utf8Character character = DecodeUtf8At(text, i);
+    if (character.length == 0) return std::nullopt;
+    out += character.codePoint;
+    i += character.length;
   }
   return out;
 }
