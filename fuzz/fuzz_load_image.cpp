@@ -1,7 +1,7 @@
 // Fuzz target: any bytes loaded from memory as a file's bytes (plain, or packed either way), with
 // and without CRC checks, stay in bounds, end and agree: a load that passes the CRC checks gives
-// the same description and raw image without them. Inputs whose geometry asks for more than 64 MB
-// stop after the geometry pass.
+// the same description and raw image without them, and no more slots are filled than the geometry
+// has. Inputs whose geometry asks for more than 64 MB stop after the geometry pass.
 #include <string>
 #include <vector>
 
@@ -54,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     load.result = td::LoadImageBytes(i == 0 ? file : plain, load.info, load.raw, flags[i]);
     const td::ImageInfo& info = load.info;
     Check(load.raw.empty() || load.raw.size() == info.imageSize);
+    // A slot is filled once, by the first copy of its sector, whichever track record holds it.
+    Check(info.counts.placed <= uint64_t{info.heads} * info.cylinders * info.sectors);
     if (load.result == td::ImageOk) {
       Check(load.raw.size() == info.imageSize);
       Check(info.imageSize == uint64_t{info.heads} * info.cylinders * info.sectors * info.sectorSize);

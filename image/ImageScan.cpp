@@ -1,8 +1,8 @@
 // The two passes over a plain image's records: the geometry pass fills ImageInfo, the placement
 // pass decodes every sector into its slot of the raw image and counts what does not fit.
 #include <algorithm>
-#include <bitset>
 #include <cstring>
+#include <vector>
 
 #include "RecordWalk.h"
 
@@ -138,13 +138,14 @@ class GeometryPass final : public RecordVisitor {
   unsigned tracksWithZero_ = 0;
 };
 
-// Copies each numbered sector's data into its slot, the first copy of a repeated number in a
-// track only, and counts (and lists, when asked) what it found of every record.
+// Copies each numbered sector's data into its slot, the first copy of a sector of a physical track
+// (cylinder and side) only, whichever track record holds it, and counts (and lists, when asked)
+// what it found of every record.
 class PlacementPass final : public RecordVisitor {
  public:
   PlacementPass(ImageInfo& info, std::span<uint8_t> raw, const LayoutChoice& layout, ImageListing* listing,
                 bool salvage)
-      : info_(info), raw_(raw), layout_(layout), listing_(listing), salvage_(salvage) {}
+      : info_(info), raw_(raw), layout_(layout), listing_(listing), salvage_(salvage), filled_(SlotCount(info)) {}
 
   void Header(const ImageHeader&, const CommentHeader* comment, std::span<const uint8_t> text) override {
     KeepComment(info_, comment, text);
@@ -153,7 +154,6 @@ class PlacementPass final : public RecordVisitor {
     taken_ = layout_.Takes(track.header);
     if (!taken_) return;
     ++info_.counts.tracks;
-    placedNumbers_.reset();
     if (listing_ != nullptr) listing_->tracks.push_back({track.header, {}});
   }
   // Only a numbered sector can land in a slot; its block is decoded and checked first.
@@ -164,7 +164,7 @@ class PlacementPass final : public RecordVisitor {
     if (!taken_) return;
     Name(track.header, sector.header.sectorNumber);
     SectorPlace place = sector.hasData ? Place(info_, track.header, sector) : SectorPlace{{}, 0, SectorLoss::NoData};
-    const bool filled = place.offset && Land(place, sector.header.sectorNumber, data);
+    const bool filled = place.offset && Land(place, data);
     // TeleDisk's own sectors are listed as such wherever they do not land as they are.
     if (!HasIdField(sector.header) && place.loss != SectorLoss::None) place.loss = SectorLoss::MadeUp;
     Count(sector.header, place, filled);
@@ -231,17 +231,21 @@ class PlacementPass final : public RecordVisitor {
     return listing_->tracks.emplace_back(ListedTrack{{0, cylinder, side, 0}, {}, false});
   }
 
-  // Copies the data into its slot and says whether it filled one; a later copy of a number
-  // already placed in this track is compared instead, and lands nowhere when its data differs.
-  bool Land(SectorPlace& place, uint8_t number, std::span<const uint8_t> data) {
-    if (*place.offset + place.count > raw_.size()) {
+  static size_t SlotCount(const ImageInfo& info) { return size_t{info.heads} * info.cylinders * info.sectors; }
+
+  // Copies the data into its slot and says whether it filled one; a later copy for a slot already
+  // filled, from this track record or another of the same track, is compared instead, and lands
+  // nowhere when its data differs.
+  bool Land(SectorPlace& place, std::span<const uint8_t> data) {
+    const size_t index = *place.offset / info_.sectorSize;
+    if (*place.offset + place.count > raw_.size() || index >= filled_.size()) {
       place = {{}, 0, SectorLoss::OutsideGeometry};
       return false;
     }
     uint8_t* slot = raw_.data() + *place.offset;
-    if (!placedNumbers_.test(number)) {
+    if (!filled_[index]) {
       std::memcpy(slot, data.data(), place.count);
-      placedNumbers_.set(number);
+      filled_[index] = true;
       return true;
     }
     if (std::memcmp(slot, data.data(), place.count) != 0) place = {{}, 0, SectorLoss::Repeated};
@@ -274,9 +278,9 @@ class PlacementPass final : public RecordVisitor {
   const LayoutChoice& layout_;
   ImageListing* listing_;
   bool salvage_;
-  std::vector<bool> named_;         // salvage: the slots that a record read names
-  bool taken_ = false;              // the current track is one of the chosen
-  std::bitset<256> placedNumbers_;  // the sector numbers of the current track already in the raw image
+  std::vector<bool> named_;   // salvage: the slots that a record read names
+  bool taken_ = false;        // the current track is one of the chosen
+  std::vector<bool> filled_;  // the slots of the raw image a sector filled, in slot order
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <random>
 
@@ -111,6 +112,7 @@ struct CountCase {
   const char* name;
   std::function<void(ImageBuilder&)> tracks;
   SectorCounts counts;
+  std::optional<Bytes> raw = std::nullopt;  // the raw image, where the case is about its bytes
 };
 
 Bytes Sector(uint8_t sizeCode, uint8_t fill) { return Bytes(size_t{128} << sizeCode, fill); }
@@ -178,6 +180,21 @@ TEST(PlacementPass, CountsEveryRecordByWhatBecameOfIt) {
          image.track(1, 0, 1).sector({0, 1, 1, 0, 0, 0}, Sector(0, 5));
        },
        {.tracks = 2, .sectors = 5, .placed = 3, .repeated = 1}},
+      // What counts is the physical track (cylinder, side), not the record that holds it.
+      {"two records of one track, with other data",
+       [](ImageBuilder& image) {
+         image.track(1, 0, 0).sector({0, 0, 1, 2, 0, 0}, Sector(2, 'A'));
+         image.track(1, 0, 0).sector({0, 0, 1, 2, 0, 0}, Sector(2, 'B'));
+       },
+       {.tracks = 2, .sectors = 2, .placed = 1, .repeated = 1},
+       Sector(2, 'A')},
+      {"two records of one track, the second holding more",
+       [](ImageBuilder& image) {
+         image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1));
+         image.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 1)).sector({0, 0, 2, 0, 0, 0}, Sector(0, 2));
+       },
+       {.tracks = 2, .sectors = 3, .placed = 2},
+       Concat({Sector(0, 1), Sector(0, 2)})},
       // A read error counts where its data lands; a deleted-data mark wherever it stands.
       {"read errors and deleted-data marks",
        [](ImageBuilder& image) {
@@ -196,6 +213,10 @@ TEST(PlacementPass, CountsEveryRecordByWhatBecameOfIt) {
     Bytes raw;
     ASSERT_EQ(LoadImageBytes(image.end().build(), info, raw, LoadCheckCrc), ImageOk);
     EXPECT_EQ(info.counts, c.counts);
+    EXPECT_LE(info.counts.placed, uint32_t{info.heads} * info.cylinders * info.sectors);
+    if (c.raw) {
+      EXPECT_EQ(raw, *c.raw);
+    }
   }
 }
 
