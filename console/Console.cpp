@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Platform.h"
+#include "TextSink.h"
 
 namespace td {
 namespace {
@@ -11,33 +12,15 @@ namespace {
 // The code address shown in the fatal report; the programs have no meaningful one to show.
 constexpr std::string_view FatalCodeAddress = "00000000";
 
-bool toStandardError = false;
-
 }  // namespace
 
-void ReportToStandardError() { toStandardError = true; }
+void WriteText(std::string_view bytes) { ConsoleSink().Write(bytes); }
 
-namespace {
+void WriteUtf8(std::string_view text) { ConsoleSink().Utf8(text); }
 
-void Write(std::string_view text, platform::TextKind kind) {
-  if (toStandardError) {
-    if (!platform::WriteStderr(text, kind)) throw FatalError("EInOutError", "Cannot write to standard error");
-  } else if (!platform::WriteStdout(text, kind)) {
-    throw FatalError("EInOutError", "Cannot write to standard output");
-  }
-}
+void WriteCommentBytes(std::span<const uint8_t> bytes) { ConsoleSink().Comment(bytes); }
 
-}  // namespace
-
-void WriteText(std::string_view bytes) { Write(bytes, platform::TextKind::Bytes); }
-
-void WriteUtf8(std::string_view text) { Write(text, platform::TextKind::Utf8); }
-
-void WriteCommentBytes(std::span<const uint8_t> bytes) {
-  Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, platform::TextKind::Comment);
-}
-
-void WriteOem(std::string_view text) { Write(text, platform::TextKind::Fixed); }
+void WriteOem(std::string_view text) { ConsoleSink().Oem(text); }
 
 void WriteLineEnd() { WriteText(platform::LineEnd()); }
 
@@ -46,7 +29,7 @@ void WriteOemLine(std::string_view text) {
   WriteLineEnd();
 }
 
-void WriteUserText(std::string_view text) { Write(platform::PrintableName(text), platform::TextKind::User); }
+void WriteUserText(std::string_view text) { ConsoleSink().User(text); }
 
 bool AskedAlone(const std::vector<std::string>& arguments, std::string_view option) {
   return arguments.size() == 1 && arguments[0] == option;

@@ -10,9 +10,8 @@
 
 namespace td {
 
-// Sends everything the console helpers write to standard error from here on, for a run whose
-// standard output carries an image.
-void ReportToStandardError();
+// The helpers below write to standard output; a run whose messages may go elsewhere writes them
+// through a TextSink (TextSink.h).
 
 // Writes a fixed text (UTF-8 in the source) in the console's character set, without a line end.
 void WriteOem(std::string_view text);

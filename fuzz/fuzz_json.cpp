@@ -111,27 +111,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<uint8_t> file(data, data + size);
   std::vector<uint8_t> plain = file;
-  td::ImageInfo info;
+  td::ImageInfo geometry;
   // A salvage takes the geometry of what a checked walk reads; otherwise the unchecked geometry is
   // at least as large as the checked one.
   const unsigned sizeFlags = flags & td::LoadSalvage ? flags : 0;
   if (td::CheckImageBytes(plain) == td::ImageOk &&
-      td::ScanGeometry(plain, info, sizeFlags, options.layout) == td::ImageOk && info.imageSize > MaxLoadedSize) {
+      td::ScanGeometry(plain, geometry, sizeFlags, options.layout) == td::ImageOk &&
+      geometry.imageSize > MaxLoadedSize) {
     return 0;
   }
-  td::ImageListing listing;
   std::vector<uint8_t> raw;
-  td::pelvor::JsonRun run;
-  run.file = std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(size, 16)));
-  options.listing = &listing;
-  run.load = td::LoadImageBytes(file, info, raw, flags, options);
-  run.info = &info;
-  run.listing = &listing;
+  td::pelvor::Outcome run;
+  run.input = std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(size, 16)));
+  options.listing = &run.listing.emplace();
+  run.load = td::LoadImageBytes(file, run.info, raw, flags, options);
+  run.loaded = run.load == td::ImageOk;
+  if (!run.loaded) run.refusal = td::pelvor::Refusal::Load;
+  run.warns = run.info.Warns();
+  const td::ImageInfo& info = run.info;
   const std::string text = td::pelvor::JsonReport(run);
   Check(Json::accept(text));
   const Json json = Json::parse(text);
   td::fuzz::Outcome(json["status"].get<std::string>());
-  if (run.load != td::ImageOk) {
+  if (!run.loaded) {
     Check(json["status"] == "failed" && json["counts"].is_null() && json["tracks"].is_null());
     return 0;
   }

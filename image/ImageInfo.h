@@ -81,6 +81,9 @@ struct ImageInfo {
   bool endRecordSeen = false;  // the tracks ended at an end mark, not at the end of the bytes (a cut file)
   RecordFault fault;           // where the walk stopped at a damaged or cut record, kept on a failed load
   bool salvaged = false;       // LoadSalvage: the load kept the records before `fault` and succeeded
+  // Whether a run of this load warns: data left out, changed or known bad, no end record, or a
+  // salvage.
+  bool Warns() const { return counts.Warns() || !endRecordSeen || salvaged; }
 };
 
 // Bits of the load flags, combined by OR.

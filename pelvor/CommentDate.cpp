@@ -1,6 +1,8 @@
-// The comment date as pelvor shows it: the user's date and time formats, or the stored numbers.
+// The comment as pelvor shows it: the date in the user's date and time formats, or the stored
+// numbers; the text's bytes.
 #include "CommentDate.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Platform.h"
@@ -39,6 +41,12 @@ std::string CommentDateText(const ImageInfo& info) {
     text += platform::FormatLongTime(info.hour, info.minute, info.second);
   }
   return text;
+}
+
+std::span<const uint8_t> ShownComment(const ImageInfo& info) {
+  size_t length = std::min<size_t>(info.commentLength, info.comment.size());
+  while (length > 0 && info.comment[length - 1] == 0) --length;
+  return std::span(info.comment).first(length);
 }
 
 }  // namespace td::pelvor

@@ -1,6 +1,7 @@
-// The comment date of an image as the report shows it.
+// The comment of an image as the report and the JSON object show it: its date and its text.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "ImageInfo.h"
@@ -15,5 +16,8 @@ std::string NumericDateText(const ImageInfo& info);
 // The date in the user's short date format, followed by the long time unless the time is
 // 00:00:00; the numeric form for an impossible date.
 std::string CommentDateText(const ImageInfo& info);
+// The comment bytes shown: those kept in memory, without the trailing zero bytes, which carry no
+// text.
+std::span<const uint8_t> ShownComment(const ImageInfo& info);
 
 }  // namespace td::pelvor

@@ -6,6 +6,7 @@
 
 #include "CommentDate.h"
 #include "Platform.h"
+#include "Refusals.h"
 
 namespace td::pelvor {
 namespace {
@@ -13,23 +14,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int Schema = 1;
-
-std::string_view ErrorKey(ImageError error) {
-  switch (error) {
-    case ImagePacked: return "packed";
-    case ImageBadSignature: return "bad-signature";
-    case ImageBadCrc: return "bad-crc";
-    case ImageBadSectorHeader: return "bad-sector-header";
-    case ImageBadEncoding: return "bad-encoding";
-    case ImageBadRunLength: return "bad-run-length";
-    case ImageFileError: return "read-failed";
-    case ImageNoMemory: return "no-memory";
-    case ImageEmpty: return "empty";
-    case ImageTruncated: return "truncated";
-    case ImageOk: break;
-  }
-  return {};
-}
 
 std::string_view FormatKey(ImageFormat format) {
   switch (format) {
@@ -76,9 +60,7 @@ Json CommentObject(const ImageInfo& info) {
     std::replace(text.begin(), text.end(), ' ', 'T');
     date = text;
   }
-  size_t length = std::min<size_t>(info.commentLength, info.comment.size());
-  while (length > 0 && info.comment[length - 1] == 0) --length;
-  return {{"date", date}, {"text", platform::CommentToUtf8(std::span(info.comment).first(length))}};
+  return {{"date", date}, {"text", platform::CommentToUtf8(ShownComment(info))}};
 }
 
 Json SectorObject(const ListedSector& sector) {
@@ -112,24 +94,27 @@ Json CountsObject(const SectorCounts& c) {
           {"madeUp", c.madeUp},       {"missing", c.missing}};
 }
 
+// The output as the run left it: written, or not and why ("exists": kept as it was).
+Json OutputObject(const ChosenOutput& output) {
+  return {{"name", platform::NameToUtf8(output.name)},
+          {"written", output.state == OutputState::Written},
+          {"reason", output.state == OutputState::Kept ? Json("exists") : Json(nullptr)}};
+}
+
 }  // namespace
 
-bool Warns(const ImageInfo& info) { return info.counts.Warns() || !info.endRecordSeen || info.salvaged; }
-
-std::string JsonReport(const JsonRun& run) {
-  const bool failed = run.load != ImageOk || !run.failure.empty();
-  const bool loaded = run.load == ImageOk && run.info != nullptr && run.listing != nullptr;
-  const std::optional<ImageHeader> header = run.listing != nullptr ? run.listing->fileHeader : std::nullopt;
+std::string JsonReport(const Outcome& outcome) {
+  const std::optional<ImageHeader> header = outcome.listing ? outcome.listing->fileHeader : std::nullopt;
   Json json;
   json["schema"] = Schema;
-  json["file"] = platform::NameToUtf8(run.file);
-  json["status"] = failed ? "failed" : loaded && Warns(*run.info) ? "warnings" : "ok";
-  json["error"] = run.load != ImageOk ? Json(ErrorKey(run.load)) : !run.failure.empty() ? Json(run.failure) : nullptr;
+  json["file"] = platform::NameToUtf8(outcome.input);
+  json["status"] = outcome.Refused() ? "failed" : outcome.loaded && outcome.warns ? "warnings" : "ok";
+  json["error"] = outcome.Refused() ? Json(ReasonOf(outcome).key) : Json(nullptr);
   json["format"] = header ? Json(FormatKey(FormatOf(*header))) : Json(nullptr);
   json["header"] = header ? HeaderObject(*header) : Json(nullptr);
   for (const char* key : {"comment", "geometry", "counts", "endRecord", "salvage", "tracks"}) json[key] = nullptr;
-  if (loaded) {
-    const ImageInfo& info = *run.info;
+  if (outcome.loaded && outcome.listing) {
+    const ImageInfo& info = outcome.info;
     if (header && (header->stepping & StepComment) != 0) json["comment"] = CommentObject(info);
     json["geometry"] = {{"heads", info.heads},
                         {"cylinders", info.cylinders},
@@ -138,17 +123,18 @@ std::string JsonReport(const JsonRun& run) {
                         {"imageSize", info.imageSize}};
     json["counts"] = CountsObject(info.counts);
     json["endRecord"] = info.endRecordSeen;
-    if (info.salvaged) json["salvage"] = {{"offset", info.fault.offset}, {"error", ErrorKey(info.fault.error)}};
-    json["tracks"] = TracksArray(*run.listing);
+    if (info.salvaged) json["salvage"] = {{"offset", info.fault.offset}, {"error", ReasonOf(info.fault.error).key}};
+    json["tracks"] = TracksArray(*outcome.listing);
   }
-  json["output"] = nullptr;
-  if (run.output) {
-    json["output"] = {{"name", platform::NameToUtf8(run.output->name)},
-                      {"written", run.output->written},
-                      {"reason", run.output->exists ? Json("exists") : Json(nullptr)}};
-  }
+  json["output"] = outcome.output ? OutputObject(*outcome.output) : Json(nullptr);
   // Every text is UTF-8 already; a stray byte of a header that is no image's is replaced.
   return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+void JsonRun::Write(const Outcome& outcome) {
+  if (written_) return;
+  written_ = true;
+  out_.Utf8(JsonReport(outcome));
 }
 
 }  // namespace td::pelvor

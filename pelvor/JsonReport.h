@@ -1,34 +1,31 @@
 // The JSON form of a pelvor run, for scripts: one object with what the image holds and what the
-// run did with it.
+// run did with it, written once the run knows it, and before its output replaces the target.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "TeleDisk10.h"
+#include "Decision.h"
+#include "TextSink.h"
 
 namespace td::pelvor {
 
-struct JsonOutput {
-  std::string name;
-  bool written = false;
-  bool exists = false;  // kept because it exists and replacing it was not asked for
+// The object of an outcome as UTF-8 text, with a line end. Its "error" is the key of the
+// refusal (Refusals.cpp): of a load result, of a refused option or name, of the output.
+std::string JsonReport(const Outcome& outcome);
+
+class JsonRun final : public RunSteps {
+ public:
+  explicit JsonRun(TextSink& out) : out_(out) {}
+  void Begin(const Outcome& outcome) override { out_.Route(outcome.messages); }
+  void Staged(const Outcome& outcome) override { Write(outcome); }
+  void Finished(const Outcome& outcome) override { Write(outcome); }
+
+ private:
+  // Writes the object once: where a write stages its output, before the target is replaced.
+  void Write(const Outcome& outcome);
+
+  TextSink& out_;
+  bool written_ = false;
 };
-
-struct JsonRun {
-  std::string file;
-  ImageError load = ImageOk;
-  std::string_view failure;  // the key of a failure other than the load's, empty when none
-  const ImageInfo* info = nullptr;
-  const ImageListing* listing = nullptr;
-  std::optional<JsonOutput> output;  // none for --info
-};
-
-// Whether a run of that load would warn: data left out, changed or known bad, or no end record.
-bool Warns(const ImageInfo& info);
-
-// The object as UTF-8 text, with a line end.
-std::string JsonReport(const JsonRun& run);
 
 }  // namespace td::pelvor

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "Console.h"
 #include "DiskNames.h"
 #include "PelvorTexts.h"
 
@@ -17,10 +16,10 @@ std::string Hex(unsigned value) {
   return text;
 }
 
-void Line(std::string_view label, const std::string& value, std::string_view ending = {}) {
-  WriteOem(label);
-  WriteText(value);
-  WriteOemLine(ending);
+void Line(TextSink& out, std::string_view label, const std::string& value, std::string_view ending = {}) {
+  out.Oem(label);
+  out.Write(value);
+  out.OemLine(ending);
 }
 
 std::string_view FormatName(ImageFormat format) {
@@ -32,19 +31,19 @@ std::string_view FormatName(ImageFormat format) {
   return text::FormatPlain;
 }
 
-void WriteHeader(const ImageHeader& header) {
-  WriteOem(text::FormatLabel);
-  WriteOemLine(FormatName(FormatOf(header)));
-  Line(text::VersionLabel, Hex(header.version));
-  WriteOem(text::DataRateLabel);
-  WriteText(td::text::NameOrNumber(td::text::DensityNames, DataRateCode(header.dataRate)));
-  WriteOem(text::DataRateUnit);
-  WriteOemLine((header.dataRate & FmDiskFlag) != 0 ? text::FmDisk : std::string_view{});
-  Line(text::DriveLabel, td::text::NameOrNumber(td::text::DriveTypeNames, header.driveType));
-  Line(text::SteppingLabel, Hex(header.stepping));
-  Line(text::AllocationLabel, std::to_string(header.allocationFlag));
-  Line(text::SidesByteLabel, std::to_string(header.sides));
-  Line(text::VolumeLabel, std::to_string(header.volumeSequence));
+void WriteHeader(TextSink& out, const ImageHeader& header) {
+  out.Oem(text::FormatLabel);
+  out.OemLine(FormatName(FormatOf(header)));
+  Line(out, text::VersionLabel, Hex(header.version));
+  out.Oem(text::DataRateLabel);
+  out.Write(td::text::NameOrNumber(td::text::DensityNames, DataRateCode(header.dataRate)));
+  out.Oem(text::DataRateUnit);
+  out.OemLine((header.dataRate & FmDiskFlag) != 0 ? text::FmDisk : std::string_view{});
+  Line(out, text::DriveLabel, td::text::NameOrNumber(td::text::DriveTypeNames, header.driveType));
+  Line(out, text::SteppingLabel, Hex(header.stepping));
+  Line(out, text::AllocationLabel, std::to_string(header.allocationFlag));
+  Line(out, text::SidesByteLabel, std::to_string(header.sides));
+  Line(out, text::VolumeLabel, std::to_string(header.volumeSequence));
 }
 
 // A sector as the track line shows it: its number, its size where it differs from the image's
@@ -85,22 +84,22 @@ std::string_view ReasonText(SectorLoss reason) {
   return {};
 }
 
-void WriteReason(const ListedSector& sector, std::string_view reason) {
-  WriteOem(text::SectorLabel);
-  WriteText(std::to_string(sector.header.sectorNumber));
-  WriteOemLine(reason);
+void WriteReason(TextSink& out, const ListedSector& sector, std::string_view reason) {
+  out.Oem(text::SectorLabel);
+  out.Write(std::to_string(sector.header.sectorNumber));
+  out.OemLine(reason);
 }
 
-void WriteTrack(const ListedTrack& track, uint16_t imageSectorSize) {
-  WriteOem(text::TrackLabel);
+void WriteTrack(TextSink& out, const ListedTrack& track, uint16_t imageSectorSize) {
+  out.Oem(text::TrackLabel);
   std::string line = std::to_string(track.header.cylinder);
   line += '.';
   line += std::to_string(SideOf(track.header));
-  WriteText(line);
+  out.Write(line);
   if (!track.read) {
-    WriteOemLine(text::TrackNotRead);
+    out.OemLine(text::TrackNotRead);
   } else {
-    WriteOem(IsFm(track.header) ? text::FmTrack : text::MfmTrack);
+    out.Oem(IsFm(track.header) ? text::FmTrack : text::MfmTrack);
     line = std::to_string(track.header.sectorCount);
     line += ':';
     for (const ListedSector& sector : track.sectors) {
@@ -108,18 +107,18 @@ void WriteTrack(const ListedTrack& track, uint16_t imageSectorSize) {
       line += ' ';
       line += SectorText(sector.header, track.header, imageSectorSize);
     }
-    WriteText(line);
-    WriteLineEnd();
+    out.Write(line);
+    out.LineEnd();
   }
   for (const ListedSector& sector : track.sectors) {
-    if (sector.reason != SectorLoss::None) WriteReason(sector, ReasonText(sector.reason));
+    if (sector.reason != SectorLoss::None) WriteReason(out, sector, ReasonText(sector.reason));
     // Placed data TeleDisk could not read without an error is known to be bad.
-    if (sector.offset && (sector.header.flags & CrcErrorFlag) != 0) WriteReason(sector, text::CrcErrorReason);
+    if (sector.offset && (sector.header.flags & CrcErrorFlag) != 0) WriteReason(out, sector, text::CrcErrorReason);
   }
 }
 
-void WriteCounts(const SectorCounts& counts) {
-  const auto count = [](std::string_view label, uint32_t value) { Line(label, std::to_string(value)); };
+void WriteCounts(TextSink& out, const SectorCounts& counts) {
+  const auto count = [&out](std::string_view label, uint32_t value) { Line(out, label, std::to_string(value)); };
   count(text::TrackCountLabel, counts.tracks);
   count(text::SectorCountLabel, counts.sectors);
   count(text::PlacedCountLabel, counts.placed);
@@ -134,14 +133,14 @@ void WriteCounts(const SectorCounts& counts) {
 
 }  // namespace
 
-void WriteListing(const ImageInfo& info, const ImageListing& listing) {
-  WriteLineEnd();
-  if (listing.fileHeader) WriteHeader(*listing.fileHeader);
-  WriteLineEnd();
-  WriteOemLine(text::TracksLegend);
-  for (const ListedTrack& track : listing.tracks) WriteTrack(track, info.sectorSize);
-  WriteLineEnd();
-  WriteCounts(info.counts);
+void WriteListing(TextSink& out, const ImageInfo& info, const ImageListing& listing) {
+  out.LineEnd();
+  if (listing.fileHeader) WriteHeader(out, *listing.fileHeader);
+  out.LineEnd();
+  out.OemLine(text::TracksLegend);
+  for (const ListedTrack& track : listing.tracks) WriteTrack(out, track, info.sectorSize);
+  out.LineEnd();
+  WriteCounts(out, info.counts);
 }
 
 }  // namespace td::pelvor

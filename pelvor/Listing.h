@@ -3,10 +3,11 @@
 #pragma once
 
 #include "TeleDisk10.h"
+#include "TextSink.h"
 
 namespace td::pelvor {
 
-void WriteListing(const ImageInfo& info, const ImageListing& listing);
+void WriteListing(TextSink& out, const ImageInfo& info, const ImageListing& listing);
 
 // The header's data rate code without its FM bit (FmDiskFlag).
 constexpr uint8_t DataRateCode(uint8_t dataRate) { return dataRate & static_cast<uint8_t>(~FmDiskFlag); }

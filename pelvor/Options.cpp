@@ -1,6 +1,7 @@
-// Sorting pelvor's arguments into options and names.
+// Sorting pelvor's arguments into options and names, by one table of the options it knows.
 #include "Options.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -25,18 +26,26 @@ std::optional<uint8_t> Byte(std::string_view text, unsigned minimum, unsigned ma
   return static_cast<uint8_t>(*value);
 }
 
-// Reads the value of a layout option into `layout`; false when the value is not one it takes.
-bool TakeLayoutValue(std::string_view name, std::string_view value, LayoutChoice& layout) {
-  if (name == "--head") return (layout.head = Byte(value, 0, 127)).has_value();
-  if (name == "--sectors") return (layout.sectors = Byte(value, 1, 255)).has_value();
-  if (name == "--first-sector") return (layout.firstSector = Byte(value, 0, 255)).has_value();
-  if (name == "--size") {
-    const auto size = Number(value, 16384);
-    if (!size || *size < 128 || (*size & (*size - 1)) != 0) return false;
-    layout.sectorSize = static_cast<uint16_t>(*size);
-    return true;
-  }
-  // --cylinders=FIRST-LAST: physical cylinders, inclusive; a reader refuses cylinder 255.
+bool TakeHead(std::string_view value, LayoutChoice& layout) { return (layout.head = Byte(value, 0, 127)).has_value(); }
+
+bool TakeSectors(std::string_view value, LayoutChoice& layout) {
+  return (layout.sectors = Byte(value, 1, 255)).has_value();
+}
+
+bool TakeFirstSector(std::string_view value, LayoutChoice& layout) {
+  return (layout.firstSector = Byte(value, 0, 255)).has_value();
+}
+
+// A power of two from 128 to 16384.
+bool TakeSize(std::string_view value, LayoutChoice& layout) {
+  const auto size = Number(value, 16384);
+  if (!size || *size < 128 || (*size & (*size - 1)) != 0) return false;
+  layout.sectorSize = static_cast<uint16_t>(*size);
+  return true;
+}
+
+// FIRST-LAST: physical cylinders, inclusive; a reader refuses cylinder 255.
+bool TakeCylinders(std::string_view value, LayoutChoice& layout) {
   const size_t dash = value.find('-');
   if (dash == std::string_view::npos) return false;
   layout.firstCylinder = Byte(value.substr(0, dash), 0, 254);
@@ -44,9 +53,33 @@ bool TakeLayoutValue(std::string_view name, std::string_view value, LayoutChoice
   return layout.firstCylinder && layout.lastCylinder && *layout.firstCylinder <= *layout.lastCylinder;
 }
 
-bool IsLayoutOption(std::string_view name) {
-  return name == "--head" || name == "--cylinders" || name == "--sectors" || name == "--first-sector" ||
-         name == "--size";
+// An option is a switch, written alone ("--info"), or takes a value after '=' ("--head=0"); a
+// value that it does not take is refused (false).
+struct OptionRow {
+  std::string_view name;
+  bool Options::*flag = nullptr;
+  bool (*take)(std::string_view value, LayoutChoice& layout) = nullptr;
+};
+
+constexpr std::array<OptionRow, 9> OptionTable{{
+    {"--info", &Options::info},
+    {"--json", &Options::json},
+    {"--force", &Options::force},
+    {"--sync", &Options::sync},
+    {"--head", nullptr, TakeHead},
+    {"--cylinders", nullptr, TakeCylinders},
+    {"--sectors", nullptr, TakeSectors},
+    {"--first-sector", nullptr, TakeFirstSector},
+    {"--size", nullptr, TakeSize},
+}};
+
+// The row an argument names: a switch by the whole argument, a value option by the name before '='.
+const OptionRow* FindOption(std::string_view argument) {
+  const std::string_view name = argument.substr(0, argument.find('='));
+  for (const OptionRow& row : OptionTable) {
+    if (row.flag != nullptr ? argument == row.name : name == row.name) return &row;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -55,26 +88,17 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
   bool namesOnly = false;
   for (const std::string& argument : arguments) {
-    const std::string_view text = argument;
-    const std::string_view name = text.substr(0, text.find('='));
-    if (namesOnly) {
-      options.names.push_back(argument);
-    } else if (argument == "--") {
+    const OptionRow* row = namesOnly ? nullptr : FindOption(argument);
+    if (!namesOnly && argument == "--") {
       namesOnly = true;
-    } else if (argument == "--info") {
-      options.info = true;
-    } else if (argument == "--json") {
-      options.json = true;
-    } else if (argument == "--force") {
-      options.force = true;
-    } else if (argument == "--sync") {
-      options.sync = true;
-    } else if (IsLayoutOption(name)) {
-      const bool good =
-          name.size() < text.size() && TakeLayoutValue(name, text.substr(name.size() + 1), options.layout);
-      if (!good && options.badOption.empty()) options.badOption = argument;
-    } else {
+    } else if (row == nullptr) {
       options.names.push_back(argument);
+    } else if (row->flag != nullptr) {
+      options.*(row->flag) = true;
+    } else {
+      const bool good = argument.size() > row->name.size() &&
+                        row->take(std::string_view(argument).substr(row->name.size() + 1), options.layout);
+      if (!good && options.badOption.empty()) options.badOption = argument;
     }
   }
   return options;

@@ -1,24 +1,17 @@
-// What pelvor shows of a loaded image, and its message for each load result.
+// What pelvor shows of a loaded image on the console.
 #pragma once
 
-#include <string_view>
-
 #include "ImageInfo.h"
-#include "UTypes.h"
+#include "TextSink.h"
 
 namespace td::pelvor {
 
-// The message for a result of LoadImage other than ImageOk (of a cut file, its first part).
-std::string_view LoadErrorMessage(ImageError error);
-// The message line of a failed load; a cut file's names where its cut record starts.
-void WriteLoadError(ImageError error, const ImageInfo& info);
-
 // The six lines of geometry and comment length.
-void WriteReport(const ImageInfo& info);
+void WriteReport(TextSink& out, const ImageInfo& info);
 // The comment date line and the comment text framed by empty lines; nothing without a comment.
-void WriteComment(const ImageInfo& info);
+void WriteComment(TextSink& out, const ImageInfo& info);
 // A line for each kind of sector the raw image could not hold as it was, and one when the image
-// was salvaged or else has no end record; true when any was written.
-bool WriteLossWarnings(const ImageInfo& info);
+// was salvaged or else has no end record.
+void WriteLossWarnings(TextSink& out, const ImageInfo& info);
 
 }  // namespace td::pelvor

@@ -1,24 +1,36 @@
 // sarnik's option parsing, the usage text and the printing of its messages.
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <optional>
 
-#include "Console.h"
 #include "FileNames.h"
 #include "Platform.h"
 #include "SarnikTexts.h"
 #include "StandardStreams.h"
+#include "UserText.h"
 
 namespace td::sarnik {
 namespace {
 
 enum class OptionField { DriveType, Sides, Cylinders, SectorCount, SizeCode, DataRate, Advanced, Comment };
 
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// An option's value without the blanks and control characters at its ends.
+std::string_view TrimControls(std::string_view text) {
+  while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 struct OptionRow {
   std::string_view shortName;
   std::string_view longName;
   OptionField field;
   std::string_view alias = {};  // a second short name
+  // How its value is trimmed: a comment keeps every character but the blanks and tabs at its ends.
+  std::string_view (*trim)(std::string_view) = TrimControls;
 };
 
 // Looked up in this order; the first row whose short or long name matches applies. The usage
@@ -32,7 +44,7 @@ constexpr std::array<OptionRow, 8> OptionTable{{
     {"s", "size", OptionField::SizeCode},
     {"d", "density", OptionField::DataRate},
     {"a", "advanced", OptionField::Advanced},
-    {"comment", "comment", OptionField::Comment},
+    {"comment", "comment", OptionField::Comment, {}, policy::TrimBlanks},
 }};
 
 // The comment text in code page 866, each '|' starting a new line and every line ended by a zero
@@ -46,14 +58,6 @@ std::optional<std::vector<uint8_t>> CommentText(size_t index, const std::string&
   for (uint8_t& byte : text) {
     if (byte == '|') byte = 0;
   }
-  return text;
-}
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -110,15 +114,15 @@ std::optional<Message> TakeOption(ConversionState& state, const std::string& arg
   const size_t equals = argument.find('=');
   if (equals == std::string::npos) return Message{text::BadOption, argument};
   const std::string name = platform::LowerCase(std::string_view(argument).substr(1, equals - 1));
-  const std::string_view value = Trim(std::string_view(argument).substr(equals + 1));
-  // An empty value is refused before the name is looked up.
+  const auto row = std::find_if(OptionTable.begin(), OptionTable.end(), [&name](const OptionRow& r) {
+    return name == r.shortName || name == r.longName || (!r.alias.empty() && name == r.alias);
+  });
+  const std::string_view given = std::string_view(argument).substr(equals + 1);
+  const std::string_view value = row != OptionTable.end() ? row->trim(given) : TrimControls(given);
+  // An empty value is refused before an unknown name is.
   if (value.empty()) return Message{text::NoValue, name};
-  for (const OptionRow& row : OptionTable) {
-    if (name == row.shortName || name == row.longName || (!row.alias.empty() && name == row.alias)) {
-      return StoreOption(state, row.field, value, argument, index);
-    }
-  }
-  return Message{text::BadOption, argument};
+  if (row == OptionTable.end()) return Message{text::BadOption, argument};
+  return StoreOption(state, row->field, value, argument, index);
 }
 
 std::optional<Message> TakeFileName(ConversionState& state, const std::string& argument) {
@@ -175,24 +179,34 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments) {
   return state;
 }
 
+std::string_view OutputNameIn(const std::vector<std::string>& arguments) {
+  int names = 0;
+  for (const std::string& argument : arguments) {
+    const bool name = !argument.empty() && (argument[0] != '-' || IsStandardStream(argument));
+    if (name && ++names == 2) return argument;
+  }
+  return {};
+}
+
 int ShowHelp() {
-  ShowUsageOrError({});
-  for (std::string_view line : text::HelpLines) WriteOemLine(line);
+  ConsoleSink out;
+  ShowUsageOrError({}, out);
+  for (std::string_view line : text::HelpLines) out.OemLine(line);
   return 0;
 }
 
-int ShowUsageOrError(const Message& message) {
+int ShowUsageOrError(const Message& message, TextSink& out) {
   if (message.text.empty()) {
-    WriteLineEnd();
-    WriteOem(text::ProgramName);
-    WriteOem(platform::ProgramFileSuffix());
-    WriteOemLine(text::UsageCommand);
-    for (std::string_view line : text::UsageOptions) WriteOemLine(line);
+    out.LineEnd();
+    out.Oem(text::ProgramName);
+    out.Oem(platform::ProgramFileSuffix());
+    out.OemLine(text::UsageCommand);
+    for (std::string_view line : text::UsageOptions) out.OemLine(line);
     return 0;
   }
-  WriteOem(message.text);
-  WriteUserText(message.argument);
-  WriteLineEnd();
+  out.Oem(message.text);
+  out.User(message.argument);
+  out.LineEnd();
   return 1;
 }
 

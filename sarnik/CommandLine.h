@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConversionState.h"
+#include "TextSink.h"
 
 namespace td::sarnik {
 
@@ -39,9 +40,14 @@ uint8_t DefaultDataRate(uint8_t driveType);
 // anything else throws td::FatalError of kind EConvertError.
 int32_t ParseInteger(std::string_view text);
 
+// The output name among the arguments, as the run will take it: the second argument that is a name
+// (no option, or "-"); empty when there is none. Known before the arguments are judged, it says
+// where the messages go, those of refused arguments included.
+std::string_view OutputNameIn(const std::vector<std::string>& arguments);
+
 // Prints the usage text (empty message) or the message as one line, and returns the run's exit
 // status: 0 for the usage text, 1 for a message, which always means no image was written.
-int ShowUsageOrError(const Message& message);
+int ShowUsageOrError(const Message& message, TextSink& out);
 
 // Prints the usage text and the lines of what it leaves out (--help); returns 0.
 int ShowHelp();

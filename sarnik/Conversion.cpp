@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "Console.h"
+#include "Consent.h"
 #include "Geometry.h"
 #include "ImageFile.h"
 #include "Platform.h"
@@ -20,39 +20,42 @@
 namespace td::sarnik {
 namespace {
 
-void ReportLine(std::string_view label, const std::string& value, std::string_view ending = {}) {
-  WriteOem(label);
-  WriteText(value);
-  WriteOemLine(ending);
+void ReportLine(TextSink& out, std::string_view label, const std::string& value, std::string_view ending = {}) {
+  out.Oem(label);
+  out.Write(value);
+  out.OemLine(ending);
 }
 
 // Names are written as the user gave them, only made safe to print.
-void NameLine(std::string_view label, const std::string& name) { ReportLine(label, platform::PrintableName(name)); }
+void NameLine(TextSink& out, std::string_view label, const std::string& name) {
+  ReportLine(out, label, platform::PrintableName(name));
+}
 
 // The report; after the drive, the lines that say more than the options: where a worked-out
 // geometry came from, the compression and the comment when there are any.
-void PrintReport(const ConversionState& state, int64_t sectorSize, std::optional<GeometrySource> source) {
+void PrintReport(TextSink& out, const ConversionState& state, int64_t sectorSize,
+                 std::optional<GeometrySource> source) {
   char version[3];
   std::snprintf(version, sizeof version, "%02X", static_cast<unsigned>(state.ImageHeader.version));
-  ReportLine(text::SidesLabel, std::to_string(state.ImageHeader.sides));
-  ReportLine(text::CylindersLabel, std::to_string(state.CylinderCount));
-  ReportLine(text::SectorsLabel, std::to_string(state.TrackHeader.sectorCount));
-  ReportLine(text::SectorSizeLabel, std::to_string(sectorSize), text::SectorSizeUnit);
-  ReportLine(text::DensityLabel, ::td::text::NameOrNumber(text::DensityNames, state.ImageHeader.dataRate),
+  ReportLine(out, text::SidesLabel, std::to_string(state.ImageHeader.sides));
+  ReportLine(out, text::CylindersLabel, std::to_string(state.CylinderCount));
+  ReportLine(out, text::SectorsLabel, std::to_string(state.TrackHeader.sectorCount));
+  ReportLine(out, text::SectorSizeLabel, std::to_string(sectorSize), text::SectorSizeUnit);
+  ReportLine(out, text::DensityLabel, ::td::text::NameOrNumber(text::DensityNames, state.ImageHeader.dataRate),
              text::DensityUnit);
-  ReportLine(text::DriveLabel, ::td::text::NameOrNumber(text::DriveTypeNames, state.ImageHeader.driveType));
+  ReportLine(out, text::DriveLabel, ::td::text::NameOrNumber(text::DriveTypeNames, state.ImageHeader.driveType));
   if (source) {
-    WriteOem(text::GeometryLabel);
-    WriteOemLine(*source == GeometrySource::BootSector ? text::GeometryFromBootSector : text::GeometryFromFileSize);
+    out.Oem(text::GeometryLabel);
+    out.OemLine(*source == GeometrySource::BootSector ? text::GeometryFromBootSector : text::GeometryFromFileSize);
   }
   if (state.Advanced) {
-    WriteOem(text::CompressionLabel);
-    WriteOemLine(text::CompressionAdvanced);
+    out.Oem(text::CompressionLabel);
+    out.OemLine(text::CompressionAdvanced);
   }
-  if (state.Comment) ReportLine(text::CommentLabel, std::to_string(state.Comment->size()), text::CommentUnit);
-  NameLine(text::InputLabel, state.InputFileName);
-  NameLine(text::OutputLabel, state.OutputFileName);
-  ReportLine(text::VersionLabel, version);
+  if (state.Comment) ReportLine(out, text::CommentLabel, std::to_string(state.Comment->size()), text::CommentUnit);
+  NameLine(out, text::InputLabel, state.InputFileName);
+  NameLine(out, text::OutputLabel, state.OutputFileName);
+  ReportLine(out, text::VersionLabel, version);
 }
 
 // The comment header's date fields for a local time: the year less 1900, the month from 0.
@@ -67,34 +70,20 @@ CommentHeader CommentDate(const platform::LocalTime& now) {
   return header;
 }
 
-enum class Consent { Given, Declined, NeedsForce };
-
-// A new file, standard output, a device or a FIFO is written at once. An existing regular file is
-// replaced with --force, or after an answer line of exactly "Y" or "y" (the platform drops a CR LF
-// line end); any other answer, or none, declines. Standard input that carries the raw image has no
-// answer to give, so without --force the run fails.
-Consent MayReplace(const ConversionState& state) {
-  if (state.Force || !ReplacesFile(state.OutputFileName)) return Consent::Given;
-  if (IsStandardStream(state.InputFileName)) return Consent::NeedsForce;
-  WriteOem(text::ReplaceQuestion);
-  const std::optional<std::string> answer = platform::ReadStdinLine();
-  return answer && (*answer == "Y" || *answer == "y") ? Consent::Given : Consent::Declined;
-}
-
-int ReportSizeMismatch(int64_t fileSize, int64_t requiredSize) {
-  WriteLineEnd();
-  WriteOem(text::SizeMismatchStart);
-  WriteText(std::to_string(fileSize));
-  WriteOem(text::SizeMismatchMiddle);
-  WriteText(std::to_string(requiredSize));
-  WriteOem(text::SizeMismatchEnd);
+int ReportSizeMismatch(TextSink& out, int64_t fileSize, int64_t requiredSize) {
+  out.LineEnd();
+  out.Oem(text::SizeMismatchStart);
+  out.Write(std::to_string(fileSize));
+  out.Oem(text::SizeMismatchMiddle);
+  out.Write(std::to_string(requiredSize));
+  out.Oem(text::SizeMismatchEnd);
   return 1;
 }
 
 // Reads the raw file whole when `check` takes its measured size (which goes to `measured`;
 // `refused` says when it did not, and nothing is read); the exit status of the message that ends
 // the run when the read fails.
-std::optional<int> ReadRaw(const ConversionState& state, uint64_t largest, const SizeCheck& check,
+std::optional<int> ReadRaw(TextSink& out, const ConversionState& state, uint64_t largest, const SizeCheck& check,
                            std::vector<uint8_t>& raw, int64_t& measured, bool& refused) {
   const auto measure = [&](int64_t size) {
     measured = size;
@@ -102,13 +91,13 @@ std::optional<int> ReadRaw(const ConversionState& state, uint64_t largest, const
   };
   switch (ReadWholeFile(state.InputFileName, raw, largest, measure)) {
     case ImageOk: break;
-    case ImageBadSignature: refused = true; return std::nullopt;
-    case ImageNoMemory: return ShowUsageOrError({text::NoMemory, {}});
-    case ImageEmpty: return ShowUsageOrError({text::EmptyInput, {}});
-    default: return ShowUsageOrError({text::OpenFailed, {}});
+    case ImageWrongSize: refused = true; return std::nullopt;
+    case ImageNoMemory: return ShowUsageOrError({text::NoMemory, {}}, out);
+    case ImageEmpty: return ShowUsageOrError({text::EmptyInput, {}}, out);
+    default: return ShowUsageOrError({text::OpenFailed, {}}, out);
   }
   // A file that delivers fewer bytes than it measured is not converted half-read.
-  if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({text::OpenFailed, {}});
+  if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({text::OpenFailed, {}}, out);
   return std::nullopt;
 }
 
@@ -132,9 +121,7 @@ PlainImageLayout LayoutOf(const ConversionState& state) {
 
 }  // namespace
 
-int RunConversion(ConversionState state) {
-  // With the image going to standard output, the report and every message go to standard error.
-  if (IsStandardStream(state.OutputFileName)) ReportToStandardError();
+int RunConversion(ConversionState state, TextSink& out) {
   std::vector<uint8_t> raw;
   int64_t measured = -1;
   bool refused = false;
@@ -142,45 +129,49 @@ int RunConversion(ConversionState state) {
   if (!state.GeometryGiven) {
     // The geometry comes from the raw image, so it is read before the report that shows it; a
     // file longer than any geometry it could have is not read at all.
-    const auto inferable = [](int64_t size) { return size > int64_t{MaxInferredSize} ? ImageBadSignature : ImageOk; };
-    if (auto failed = ReadRaw(state, MaxInferredSize, inferable, raw, measured, refused)) return *failed;
+    const auto inferable = [](int64_t size) { return size > int64_t{MaxInferredSize} ? ImageWrongSize : ImageOk; };
+    if (auto failed = ReadRaw(out, state, MaxInferredSize, inferable, raw, measured, refused)) return *failed;
     if (!refused) source = TakeInferredGeometry(state, raw);
   }
   PlainImageLayout layout = LayoutOf(state);
   const int64_t requiredSize = RawImageSize(layout);
-  PrintReport(state, static_cast<int64_t>(SectorSize(layout.sizeCode)), source);
+  PrintReport(out, state, static_cast<int64_t>(SectorSize(layout.sizeCode)), source);
   if (!state.GeometryGiven && !source) {
-    ReportSizeMismatch(measured, requiredSize);
-    WriteLineEnd();
-    WriteOemLine(text::GiveGeometry);
+    ReportSizeMismatch(out, measured, requiredSize);
+    out.LineEnd();
+    out.OemLine(text::GiveGeometry);
     return 1;
   }
 
   // An image whose numbers a reader takes for something else would load as another disk.
-  if (!LayoutReadsBack(layout)) return ShowUsageOrError({text::GeometryRefused, {}});
+  if (!LayoutReadsBack(layout)) return ShowUsageOrError({text::GeometryRefused, {}}, out);
 
   // The same name, or another name of the same file: writing would destroy the input.
-  if (OutputIsInput(state.InputFileName, state.OutputFileName)) return ShowUsageOrError({text::SameFile, {}});
-  const Consent consent = MayReplace(state);
-  if (consent == Consent::NeedsForce) return ShowUsageOrError({text::NeedsForce, {}});
-  // Declined: nothing is read or written, and the run has done what the user asked.
-  if (consent == Consent::Declined) return 0;
+  if (OutputIsInput(state.InputFileName, state.OutputFileName)) return ShowUsageOrError({text::SameFile, {}}, out);
+  policy::ConsoleQuestion question(out, text::ReplaceQuestion);
+  switch (policy::ConsentToReplace(state.InputFileName, state.OutputFileName, state.Force, &question)) {
+    case policy::Consent::Given: break;
+    case policy::Consent::NeedsForce: return ShowUsageOrError({text::NeedsForce, {}}, out);
+    // Declined: nothing is read or written, and the run has done what the user asked.
+    case policy::Consent::Declined:
+    case policy::Consent::Kept: return 0;
+  }
   if (state.GeometryGiven) {
     // The measured size decides, so a file of the wrong size is never read; a pipe is measured by
     // reading it, and no more of it is kept than the geometry takes.
-    const auto geometrySize = [&](int64_t size) { return size == requiredSize ? ImageOk : ImageBadSignature; };
+    const auto geometrySize = [&](int64_t size) { return size == requiredSize ? ImageOk : ImageWrongSize; };
     const auto largest = static_cast<uint64_t>(std::max<int64_t>(requiredSize, 0));
-    if (auto failed = ReadRaw(state, largest, geometrySize, raw, measured, refused)) return *failed;
-    if (refused) return ReportSizeMismatch(measured, requiredSize);
+    if (auto failed = ReadRaw(out, state, largest, geometrySize, raw, measured, refused)) return *failed;
+    if (refused) return ReportSizeMismatch(out, measured, requiredSize);
   }
 
   if (state.Comment) layout.comment = ImageComment{CommentDate(platform::CurrentLocalTime()), *state.Comment};
   auto image = WritePlainImage(layout, raw);
   std::vector<uint8_t>().swap(raw);  // the raw image is done with: the packing needs only the plain one
   if (image && state.Advanced) image = PackPlainImage(*image);
-  if (!image || SaveFile(*image, state.OutputFileName,
-                         state.Sync ? platform::Flush::Always : platform::Flush::WhenReplacing) != ImageOk)
-    return ShowUsageOrError({text::WriteFailed, {}});
+  if (!image || SaveFile(*image, state.OutputFileName, policy::FlushFor(state.Sync)) != ImageOk) {
+    return ShowUsageOrError({text::WriteFailed, {}}, out);
+  }
   return 0;
 }
 

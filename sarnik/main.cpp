@@ -4,6 +4,8 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "Conversion.h"
+#include "Routing.h"
+#include "TextSink.h"
 
 namespace {
 
@@ -13,9 +15,12 @@ int SarnikMain(const std::vector<std::string>& arguments) {
     td::WriteOemLine(td::VersionText("sarnik"));
     return 0;
   }
+  // With the image going to standard output, the report and every message go to standard error,
+  // those of a refused argument too.
+  td::ConsoleSink out(td::policy::MessagesFor(td::sarnik::OutputNameIn(arguments)));
   auto outcome = td::sarnik::ParseCommandLine(arguments);
-  if (auto* message = std::get_if<td::sarnik::Message>(&outcome)) return td::sarnik::ShowUsageOrError(*message);
-  return td::sarnik::RunConversion(std::get<td::sarnik::ConversionState>(outcome));
+  if (auto* message = std::get_if<td::sarnik::Message>(&outcome)) return td::sarnik::ShowUsageOrError(*message, out);
+  return td::sarnik::RunConversion(std::get<td::sarnik::ConversionState>(outcome), out);
 }
 
 }  // namespace

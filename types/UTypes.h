@@ -17,6 +17,7 @@ enum class ImageError : int {
   ImageNoMemory = 8,
   ImageEmpty = 9,       // the input holds no byte at all
   ImageTruncated = 10,  // the file ends inside a track's sector records
+  ImageWrongSize = 11,  // a file's size is not the one its reader needs (ReadWholeFile's size check)
 };
 using enum ImageError;
 

@@ -182,30 +182,31 @@ TEST_F(ImageFileTest, LoadsOnSeveralThreadsAtOnceGiveWhatALoadAloneGives) {
     }
   });
   EXPECT_EQ(same, std::vector<int>(same.size(), 1));
+}
 
-  // A staged save has written everything but leaves the target alone until it commits; one
-  // dropped before it commits leaves the target, and its folder, as they were.
-  TEST_F(ImageFileTest, AStagedSaveReplacesTheTargetOnlyWhenCommitted) {
-    const auto target = dir_ / "out.dsk";
-    WriteFile(target, Bytes{9, 9});
-    {
-      StagedSave dropped(Bytes{1, 2, 3}, target.string());
-      EXPECT_EQ(dropped.staged(), ImageOk);
-      EXPECT_EQ(ReadFile(target), (Bytes{9, 9}));
-    }
+// A staged save has written everything but leaves the target alone until it commits; one
+// dropped before it commits leaves the target, and its folder, as they were.
+TEST_F(ImageFileTest, AStagedSaveReplacesTheTargetOnlyWhenCommitted) {
+  const auto target = dir_ / "out.dsk";
+  WriteFile(target, Bytes{9, 9});
+  {
+    StagedSave dropped(Bytes{1, 2, 3}, target.string());
+    EXPECT_EQ(dropped.staged(), ImageOk);
     EXPECT_EQ(ReadFile(target), (Bytes{9, 9}));
-    EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"out.dsk"});
-    StagedSave save(Bytes{1, 2, 3}, target.string());
-    ASSERT_EQ(save.staged(), ImageOk);
-    EXPECT_EQ(ReadFile(target), (Bytes{9, 9}));
-    EXPECT_EQ(save.Commit(), ImageOk);
-    EXPECT_EQ(ReadFile(target), (Bytes{1, 2, 3}));
-    EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"out.dsk"});
-
-    StagedSave nowhere(Bytes{1}, (dir_ / "no-such-folder" / "out.dsk").string());
-    EXPECT_EQ(nowhere.staged(), ImageFileError);
-    EXPECT_EQ(nowhere.Commit(), ImageFileError);
   }
+  EXPECT_EQ(ReadFile(target), (Bytes{9, 9}));
+  EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"out.dsk"});
+  StagedSave save(Bytes{1, 2, 3}, target.string());
+  ASSERT_EQ(save.staged(), ImageOk);
+  EXPECT_EQ(ReadFile(target), (Bytes{9, 9}));
+  EXPECT_EQ(save.Commit(), ImageOk);
+  EXPECT_EQ(ReadFile(target), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"out.dsk"});
+
+  StagedSave nowhere(Bytes{1}, (dir_ / "no-such-folder" / "out.dsk").string());
+  EXPECT_EQ(nowhere.staged(), ImageFileError);
+  EXPECT_EQ(nowhere.Commit(), ImageFileError);
+}
 
 }  // namespace
 }  // namespace td::test

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ImageBuilder.h"
 #include "PelvorTexts.h"
 #include "ProgramRunner.h"
 
@@ -41,6 +42,16 @@ inline std::string TruncatedMessage(size_t offset) {
 
 inline const std::string Question{pelvor::text::ReplaceQuestion};
 inline const std::string SaveFailed = Line(pelvor::text::SaveFailed);
+
+// 128 cylinders x 128 heads x 8 sectors of 16384 bytes: a raw image of 2 GiB, one byte more than a
+// 32-bit program can hold, described by a file of a few bytes.
+inline Bytes TwoGibibyteDisk() {
+  ImageBuilder image(2);
+  image.track(8, 127, 127);
+  for (uint8_t number = 1; number < 8; ++number) image.sector({127, 127, number, 7, 0x10, 0}, {});
+  image.sector({127, 127, 8, 7, 0, 0}, Bytes(16384, 0xE5), RepeatBlock(8192, 0xE5, 0xE5));
+  return image.end().build();
+}
 
 // Runs pelvor in `dir` with the given arguments and standard input.
 inline ProgramResult RunPelvor(const TempDir& dir, std::vector<std::string> arguments,

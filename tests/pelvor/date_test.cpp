@@ -1,9 +1,8 @@
-// The pure parts of pelvor's report: date validity, the numeric date and a load message.
+// The pure parts of pelvor's report: date validity and the numeric date.
 #include <gtest/gtest.h>
 
 #include "CommentDate.h"
 #include "PelvorTexts.h"
-#include "Report.h"
 
 namespace td::pelvor {
 namespace {
@@ -67,10 +66,6 @@ TEST(CommentDate, ValidityFollowsTheGregorianCalendarAndTheClock) {
 TEST(CommentDate, NumericTextIsZeroPadded) {
   EXPECT_EQ(NumericDateText(Date(2155, 0, 0, 255, 99, 7)), "2155-00-00 255:99:07");
 }
-
-// ImagePacked cannot reach the program once images with advanced compression are unwrapped, so
-// its message is checked here; the program-level tests show the others.
-TEST(LoadMessages, PackedImageMessage) { EXPECT_EQ(LoadErrorMessage(ImagePacked), pelvor::text::NotSupported); }
 
 }  // namespace
 }  // namespace td::pelvor

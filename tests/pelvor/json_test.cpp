@@ -14,6 +14,19 @@ namespace {
 
 using Json = nlohmann::json;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TD_SANITIZED_BUILD
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TD_SANITIZED_BUILD
+#endif
+#endif
+#ifdef TD_SANITIZED_BUILD
+constexpr bool SanitizedBuild = true;
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+
 Bytes Sector(uint8_t sizeCode, uint8_t fill) { return Bytes(size_t{128} << sizeCode, fill); }
 
 // Runs pelvor and parses what it printed, which must be one JSON object and nothing else.
@@ -159,16 +172,47 @@ TEST(PelvorJson, AFailedRunNamesItsError) {
   EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"cut.td0", "disk.td0", "empty.td0", "text.td0"}));
 }
 
-// An image on standard input names no output: none is made up ("-.dsk").
+// An image on standard input names no output: none is made up ("-.dsk"). The run stops before it
+// reads anything, in JSON as on the console, so that what is not an image is refused the same way.
 TEST(PelvorJson, AnImageOnStandardInputWithoutAnOutputNameIsRefused) {
-  TempDir dir;
   const Bytes image = MakePlainImage({1, 1, 2, 0});
-  const ProgramResult result = RunPelvor(dir, {"--json", "-"}, std::string(image.begin(), image.end()));
-  EXPECT_EQ(result.status, 1);
-  const Json json = Json::parse(result.out);
-  EXPECT_EQ(json["error"], "no-output-name");
-  EXPECT_TRUE(json["output"].is_null());
-  EXPECT_TRUE(ListDir(dir.path()).empty());
+  for (const std::string& input : {std::string(image.begin(), image.end()), std::string("x\n")}) {
+    SCOPED_TRACE(input.size());
+    TempDir dir;
+    const ProgramResult result = RunPelvor(dir, {"--json", "-"}, input);
+    EXPECT_EQ(result.status, 1);
+    const Json json = Json::parse(result.out);
+    EXPECT_EQ(json["error"], "no-output-name");
+    EXPECT_TRUE(json["format"].is_null());
+    EXPECT_TRUE(json["output"].is_null());
+    const ProgramResult text = RunPelvor(dir, {"-"}, input);
+    EXPECT_EQ(text.out, Expected(InputLine("-") + Line(pelvor::text::NeedsOutputName)));
+    EXPECT_EQ(text.status, 1);
+    EXPECT_TRUE(ListDir(dir.path()).empty());
+  }
+}
+
+// Memory running out is one more failure the JSON object tells of; on the console it is the fatal
+// report. A limit on the address space makes the raw image of 2 GiB run out of it here, as the
+// 32-bit address space does on Windows (windows_test.cpp); the sanitizers need more than it leaves.
+TEST(PelvorJson, MemoryRunningOutIsTheObjectsError) {
+  if (WindowsTarget) GTEST_SKIP() << "the Windows programs run out of their own address space";
+  if (SanitizedBuild) GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+  TempDir dir;
+  WriteFile(dir / "big.td0", TwoGibibyteDisk());
+  const ProgramRun run{.arguments = {"--json", "big.td0"}, .workDir = dir.path(), .addressSpace = uint64_t{1} << 30};
+  const ProgramResult json = RunProgram("pelvor", run);
+  EXPECT_EQ(json.out.rfind(R"({"schema":1,"file":"big.td0","status":"failed","error":"no-memory",)", 0), 0u)
+      << json.out;
+  EXPECT_EQ(json.err, "");
+  EXPECT_EQ(json.status, 1);
+  ProgramRun console = run;
+  console.arguments = {"big.td0"};
+  const ProgramResult text = RunProgram("pelvor", console);
+  EXPECT_EQ(text.out, InputLine("big.td0"));
+  EXPECT_EQ(text.err, "Exception EOutOfMemory in module pelvor at 00000000.\nOut of memory.\n\n");
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"big.td0"});
 }
 
 // A name that is not UTF-8 keeps every byte it can and shows each other byte as U+FFFD.

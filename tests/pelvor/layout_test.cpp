@@ -68,9 +68,13 @@ TEST(PelvorLayout, ABadValueIsRefusedBeforeTheImageIsRead) {
 TEST(PelvorLayout, ALayoutThatTakesNoSectorWritesNothing) {
   TempDir dir;
   WriteFile(dir / "one.td0", MakePlainImage({1, 2, 2, 0}));
-  const std::vector<std::string> layouts[] = {{"--head=1"}, {"--cylinders=50-60"}, {"--head=0", "--cylinders=2-3"}};
+  // Sectors per track and a size give the raw image a size of its own, still with nothing in it.
+  const std::vector<std::string> layouts[] = {{"--head=1"},
+                                              {"--cylinders=50-60"},
+                                              {"--head=0", "--cylinders=2-3"},
+                                              {"--head=0", "--cylinders=50-60", "--sectors=9", "--size=512"}};
   for (const auto& layout : layouts) {
-    SCOPED_TRACE(layout.front());
+    SCOPED_TRACE(layout.back());
     for (const char* mode : {"", "--info"}) {
       std::vector<std::string> arguments = layout;
       arguments.insert(arguments.end(), {"one.td0", "out.dsk"});

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ImageBuilder.h"
-#include "LzwEncoder.h"
 #include "PelvorRun.h"
 
 namespace td::test {
@@ -15,15 +14,17 @@ const std::string Resized{pelvor::text::ResizedWarning};
 Bytes Sector(uint8_t sizeCode, uint8_t fill) { return Bytes(size_t{128} << sizeCode, fill); }
 
 // Converts `image`: the report, the saved raw image of the reported size, then `warnings`, and
-// status 2 when there are any.
-void ExpectWrittenWithWarnings(const Bytes& image, const ReportValues& report, const std::string& warnings) {
+// status 2 when there are any. Returns the raw image.
+Bytes ExpectWrittenWithWarnings(const Bytes& image, const ReportValues& report, const std::string& warnings) {
   TempDir dir;
   WriteFile(dir / "disk.td0", image);
   ProgramResult result = RunPelvor(dir, {"disk.td0"});
   EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines(report) + OutputLines("disk.dsk") + warnings));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, warnings.empty() ? 0 : 2);
-  EXPECT_EQ(ReadFile(dir / "disk.dsk").size(), report.imageSize);
+  Bytes raw = ReadFile(dir / "disk.dsk");
+  EXPECT_EQ(raw.size(), report.imageSize);
+  return raw;
 }
 
 // The core counts each reason; here the warnings of a run that meets both kinds, and silence for
@@ -57,6 +58,13 @@ TEST(PelvorLoss, ReadErrorsAndDifferingRepeatsAreWarnedAbout) {
       .sector({0, 0, 1, 0, 0, 0}, Sector(0, 3));
   ExpectWrittenWithWarnings(image.end().build(), {1, 1, 2, 128, 256, 0},
                             Unplaced + "1\n" + std::string(pelvor::text::CrcErrorWarning) + "1\n");
+
+  // The same across two records of one physical track: the first copy stays, the other is warned about.
+  ImageBuilder twoRecords(1);
+  twoRecords.track(1, 0, 0).sector({0, 0, 1, 2, 0, 0}, Bytes(512, 'A'));
+  twoRecords.track(1, 0, 0).sector({0, 0, 1, 2, 0, 0}, Bytes(512, 'B'));
+  EXPECT_TRUE(ExpectWrittenWithWarnings(twoRecords.end().build(), {1, 1, 1, 512, 512, 0}, Unplaced + "1\n") ==
+              Bytes(512, 'A'));
 }
 
 // Real images end with the end record; a file cut off at a record boundary loads, is written, and
@@ -68,10 +76,6 @@ TEST(PelvorLoss, AnImageWithoutItsEndRecordIsWarnedAbout) {
   twoTracks.track(1, 1, 0).sector({1, 0, 1, 0, 0, 0}, Sector(0, 2));
   ImageBuilder resized(1);
   resized.track(2, 0, 0).sector({0, 0, 1, 1, 0, 0}, Sector(1, 1)).sector({0, 0, 2, 0, 0, 0}, Sector(0, 2));
-  // The decoder stops at a first code above 255, so the plain image is the header alone.
-  Bytes olderGarbage = MakeLzwPackedImage(ImageBuilder(1).build());
-  const Bytes garbage = LzwBlock(std::vector<uint16_t>{0x1A5, 0x033, 0xFFF});
-  olderGarbage.insert(olderGarbage.end(), garbage.begin(), garbage.end());
   const struct {
     const char* name;
     Bytes image;
@@ -79,8 +83,6 @@ TEST(PelvorLoss, AnImageWithoutItsEndRecordIsWarnedAbout) {
     std::string warnings;
   } cases[] = {
       {"cut after a track", twoTracks.build(), {1, 2, 1, 128, 256, 0}, NoEnd},
-      {"the header alone", ImageBuilder(1).build(), {0, 0, 0, 0, 0, 0}, NoEnd},
-      {"older compression, a malformed stream", olderGarbage, {0, 0, 0, 0, 0, 0}, NoEnd},
       {"with a sector of another size too", resized.build(), {1, 1, 2, 128, 256, 0}, Resized + "1\n" + NoEnd},
       {"complete", twoTracks.end().build(), {1, 2, 1, 128, 256, 0}, ""},
   };

@@ -9,6 +9,7 @@
 #endif
 
 #include "ImageBuilder.h"
+#include "LzwEncoder.h"
 #include "PelvorRun.h"
 #include "SarnikTexts.h"
 
@@ -222,21 +223,55 @@ TEST(PelvorRun, FoldersInTheWayFailTheRun) {
   }
 }
 
-TEST(PelvorRun, AnImageWithoutCountableSectorsGivesAnEmptyFile) {
-  TempDir dir;
-  ImageBuilder image(1);
-  image.track(1, 0, 0).sector({0, 0, 1, 2, 0x10, 0}, {});
-  WriteFile(dir / "disk.td0", image.end().build());
-  ProgramResult result = RunPelvor(dir, {"disk.td0"});
-  EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 0, 0, 0, 0}) + OutputLines("disk.dsk")));
-  EXPECT_EQ(result.status, 0);
-  ASSERT_TRUE(std::filesystem::is_regular_file(dir / "disk.dsk"));
-  EXPECT_EQ(std::filesystem::file_size(dir / "disk.dsk"), 0u);
+// An image whose records hold no sector with data has nothing to write, whatever the layout: a
+// raw image of no bytes would pass for a converted disk. Refused in every mode, before the report.
+TEST(PelvorRun, AnImageWithoutSectorsWithDataIsRefused) {
+  ImageBuilder emptyTracks(1);
+  emptyTracks.track(0, 0, 0).track(0, 1, 0);
+  ImageBuilder noData(1);
+  noData.track(2, 0, 0).sector({0, 0, 1, 2, 0x10, 0}, {}).sector({0, 0, 2, 2, 0x20, 0}, {});
+  // The decoder stops at a first code above 255, so the plain image is the header alone.
+  Bytes olderGarbage = MakeLzwPackedImage(ImageBuilder(1).build());
+  const Bytes garbage = LzwBlock(std::vector<uint16_t>{0x1A5, 0x033, 0xFFF});
+  olderGarbage.insert(olderGarbage.end(), garbage.begin(), garbage.end());
+  const struct {
+    const char* name;
+    Bytes image;
+  } cases[] = {
+      {"the end record alone", ImageBuilder(1).end().build()},
+      {"tracks of no sectors", emptyTracks.end().build()},
+      {"sectors without data", noData.end().build()},
+      {"the header alone, no end record", ImageBuilder(1).build()},
+      {"older compression, a malformed stream", olderGarbage},
+  };
+  const std::string refused = Expected(InputLine("disk.td0") + Line(pelvor::text::EmptyLayout));
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& layout : {std::vector<std::string>{}, {"--cylinders=0-254"}}) {
+      SCOPED_TRACE(std::string(c.name) + (layout.empty() ? "" : ", every cylinder"));
+      TempDir dir;
+      WriteFile(dir / "disk.td0", c.image);
+      for (const char* mode : {"", "--info", "--json"}) {
+        std::vector<std::string> arguments = layout;
+        arguments.push_back("disk.td0");
+        if (*mode != '\0') arguments.push_back(mode);
+        const ProgramResult result = RunPelvor(dir, arguments);
+        if (std::string_view(mode) == "--json") {
+          EXPECT_NE(result.out.find("\"status\":\"failed\",\"error\":\"empty-layout\""), std::string::npos)
+              << result.out;
+        } else {
+          EXPECT_EQ(result.out, refused);
+        }
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 1);
+      }
+      EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+    }
+  }
 }
 
 #ifndef _WIN32
-// A failed write to standard output ends the run with the fatal report, before anything is saved:
-// a full device, and a pipe whose reader has gone (reported, not a silent end by SIGPIPE).
+// A failed write to standard output ends the run with the fatal report, and nothing is saved: a
+// full device, and a pipe whose reader has gone (reported, not a silent end by SIGPIPE).
 TEST(PelvorRun, AFailedWriteToStandardOutputIsFatal) {
   int closedPipe[2];
   ASSERT_EQ(pipe(closedPipe), 0);
@@ -248,19 +283,33 @@ TEST(PelvorRun, AFailedWriteToStandardOutputIsFatal) {
       {"a full device", "/dev/full"},
       {"a pipe without a reader", "/proc/self/fd/" + std::to_string(closedPipe[1])},
   };
+  // With --json the object is written before the output replaces its target, so that status 1
+  // also means the target is as it was: not created, or not replaced.
+  const struct {
+    std::vector<std::string> arguments;
+    bool existing;
+  } runs[] = {{{"disk.td0"}, false}, {{"--json", "disk.td0"}, false}, {{"--json", "--force", "disk.td0"}, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
     if (!std::filesystem::exists(c.output)) continue;  // no /dev/full or /proc here
     if (WindowsTarget && c.name != "a full device") continue;
-    TempDir dir;
-    WriteFile(dir / "disk.td0", OneSectorImage());
-    ProgramResult result =
-        RunProgram("pelvor", {.arguments = {"disk.td0"}, .workDir = dir.path(), .outputTo = c.output});
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Expected("Exception EInOutError in module " + ProgramFileName("pelvor") +
-                                   " at 00000000.\nCannot write to standard output.\n\n"));
-    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+    for (const auto& run : runs) {
+      SCOPED_TRACE(c.name + ", " + run.arguments.front());
+      TempDir dir;
+      WriteFile(dir / "disk.td0", OneSectorImage());
+      if (run.existing) WriteFile(dir / "disk.dsk", "old");
+      ProgramResult result =
+          RunProgram("pelvor", {.arguments = run.arguments, .workDir = dir.path(), .outputTo = c.output});
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, Expected("Exception EInOutError in module " + ProgramFileName("pelvor") +
+                                     " at 00000000.\nCannot write to standard output.\n\n"));
+      if (run.existing) {
+        EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"disk.dsk", "disk.td0"}));
+        EXPECT_EQ(ReadText(dir / "disk.dsk"), "old");
+      } else {
+        EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+      }
+    }
   }
   close(closedPipe[1]);
 }

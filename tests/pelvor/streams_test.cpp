@@ -52,6 +52,23 @@ TEST(PelvorStreams, ToStandardOutputTheImageGoesAloneAndTheReportToStandardError
   }
 }
 
+// A refused option is told where every message goes: beside an image for standard output, on
+// standard error, in text and in JSON, and standard output stays empty.
+TEST(PelvorStreams, BesideAnImageOnStandardOutputARefusedOptionGoesToStandardError) {
+  TempDir dir;
+  WriteFile(dir / "disk.td0", MakePlainImage(Disk));
+  const ProgramResult text = RunPelvor(dir, {"--head=9x", "disk.td0", "-"});
+  EXPECT_EQ(text.out, "");
+  EXPECT_EQ(text.err, Expected(Line(std::string(pelvor::text::BadOptionValue) + "--head=9x")));
+  EXPECT_EQ(text.status, 1);
+  const ProgramResult json = RunPelvor(dir, {"--json", "--head=9x", "disk.td0", "-"});
+  EXPECT_EQ(json.out, "");
+  EXPECT_EQ(json.err.rfind("{\"schema\":1,\"file\":\"disk.td0\",\"status\":\"failed\",\"error\":\"bad-option\"", 0), 0u)
+      << json.err;
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"disk.td0"});
+}
+
 // Standard input carries the image, so it cannot answer the question: an existing file is
 // replaced only with --force, and without it the run fails and leaves the file as it was.
 TEST(PelvorStreams, FromStandardInputAnExistingOutputNeedsForce) {

@@ -93,19 +93,20 @@ TEST(PelvorWindows, AConsoleShowsTheRussianTextsAndTheCommentInAnyLanguage) {
   }
 }
 
-// 128 cylinders x 128 heads x 8 sectors of 16384 bytes: a raw image of 2 GiB, one byte more than a
-// 32-bit program can hold, described by a file of a few bytes.
+// A raw image beyond a 32-bit program's address space: memory runs out, with the fatal report on
+// the console and, with --json, as the JSON object's error.
 TEST(PelvorWindows, ARawImageBeyondTheAddressSpaceIsMemoryRunningOut) {
-  ImageBuilder image(2);
-  image.track(8, 127, 127);
-  for (uint8_t number = 1; number < 8; ++number) image.sector({127, 127, number, 7, 0x10, 0}, {});
-  image.sector({127, 127, 8, 7, 0, 0}, Bytes(16384, 0xE5), RepeatBlock(8192, 0xE5, 0xE5));
   TempDir dir;
-  WriteFile(dir / "big.td0", image.end().build());
+  WriteFile(dir / "big.td0", TwoGibibyteDisk());
   const ProgramResult result = RunCommandLine(dir, "pelvor.exe big.td0");
   EXPECT_EQ(result.out, Expected(InputLine("big.td0")));
   EXPECT_EQ(result.err, Expected("Exception EOutOfMemory in module pelvor.exe at 00000000.\nOut of memory.\n\n"));
   EXPECT_EQ(result.status, 1);
+  const ProgramResult json = RunCommandLine(dir, "pelvor.exe --json big.td0");
+  EXPECT_EQ(json.out.rfind(R"({"schema":1,"file":"big.td0","status":"failed","error":"no-memory",)", 0), 0u)
+      << json.out;
+  EXPECT_EQ(json.err, "");
+  EXPECT_EQ(json.status, 1);
   EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"big.td0"});
 }
 

@@ -109,7 +109,8 @@ TEST(ParseCommandLine, StoresEachOptionInItsField) {
   }
 }
 
-// The comment in code page 866, a line per '|', each ended by a zero byte; trimmed like any value.
+// The comment in code page 866, a line per '|', each ended by a zero byte; trimmed of the blanks
+// and tabs at its ends alone, every other character kept as it is.
 TEST(ParseCommandLine, StoresTheCommentAsItsLines) {
   const std::pair<std::string, std::string> cases[] = {
       {"-comment=Work disk", std::string("Work disk\0", 10)},
@@ -117,6 +118,9 @@ TEST(ParseCommandLine, StoresTheCommentAsItsLines) {
       {"-Comment=|", std::string("\0\0", 2)},
       {"-comment= two  spaces ", std::string("two  spaces\0", 12)},
       {"-comment=Привет", std::string("\x8F\xE0\xA8\xA2\xA5\xE2\0", 7)},
+      {"-comment=\t X \t", std::string("X\0", 2)},
+      {"-comment=\x1b[1mX\x07", std::string("\x1b[1mX\x07\0", 7)},
+      {"-comment=\rX\n", std::string("\rX\n\0", 4)},
   };
   for (const auto& [option, text] : cases) {
     SCOPED_TRACE(option);
@@ -207,6 +211,7 @@ TEST(ParseCommandLine, EndsWithTheMessageOfTheFirstRefusedArgument) {
       {{"-comment=5 €", "in"}, badOption, "-comment=5 €"},  // no code page 866 form
       {{"-comment=\xFF", "in"}, badOption, "-comment=\xFF"},
       {{"-comment=", "in"}, noValue, "comment"},
+      {{"-comment= \t ", "in"}, noValue, "comment"},
       {{"-comment=" + std::string(65535, 'x'), "in"}, badOption, "-comment=" + std::string(65535, 'x')},
       {{"a", "b", "c"}, badOption, "c"},
       {{"-t=1", "-h=2"}, noInput, ""},

@@ -56,6 +56,18 @@ TEST(SarnikStreams, ToStandardOutputTheImageGoesAloneAndTheReportToStandardError
   }
 }
 
+// A refused argument is told where every message goes: beside an image for standard output, on
+// standard error, and standard output stays empty.
+TEST(SarnikStreams, BesideAnImageOnStandardOutputARefusedArgumentGoesToStandardError) {
+  TempDir folder;
+  WriteFile(folder / "disk.img", Raw);
+  const ProgramResult result = RunWithInput(folder, {"-x=1", "disk.img", "-"}, false);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, Expected(MessageLine(sarnik::text::BadOption, "-x=1")));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ListDir(folder.path()), std::vector<std::string>{"disk.img"});
+}
+
 // Standard input carries the raw image, so it cannot answer the question: an existing file is
 // replaced only with --force, and without it the run fails after the report and leaves the file.
 TEST(SarnikStreams, FromStandardInputAnExistingOutputNeedsForce) {

@@ -3,6 +3,7 @@
 // tests alone.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ struct ProgramRun {
   // `out`; for the console path of the Windows programs, which wine shows on the terminal in its
   // own character set, with its control sequences (TerminalText takes them out).
   bool terminal = false;
+  // POSIX programs only: the most address space the program may take (RLIMIT_AS), so that memory
+  // runs out where the test wants it to; 0: no limit.
+  uint64_t addressSpace = 0;
 };
 
 // Whether the programs under test are the Windows ones. They run in a Russian setting (ANSI
