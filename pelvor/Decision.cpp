@@ -26,16 +26,24 @@ struct Run {
 // A step of the run: false ends the run there, refused or done.
 using Step = bool (*)(Run& run);
 
+int StatusOf(const Outcome& outcome) {
+  if (outcome.Refused()) return ExitFailed;
+  const bool finished = outcome.infoOnly || outcome.Written();
+  return finished && outcome.warns ? ExitIncomplete : ExitDone;
+}
+
 bool Refuse(Run& run, Refusal refusal) {
   run.outcome.refusal = refusal;
   return false;
 }
 
 bool CheckOptions(Run& run) {
-  if (!run.options.badOption.empty()) {
-    run.outcome.badOption = run.options.badOption;
-    return Refuse(run, Refusal::BadOption);
-  }
+  if (run.options.badOption.empty()) return true;
+  run.outcome.badOption = run.options.badOption;
+  return Refuse(run, Refusal::BadOption);
+}
+
+bool NameInput(Run& run) {
   run.steps.InputNamed(run.outcome);
   return true;
 }
@@ -110,6 +118,7 @@ bool WriteOutput(Run& run) {
   run.raw.shrink_to_fit();
   if (save.staged() != ImageOk) return Refuse(run, Refusal::WriteFailed);
   output.state = OutputState::Written;
+  run.outcome.status = StatusOf(run.outcome);
   run.steps.Staged(run.outcome);
   if (save.Commit() != ImageOk) {
     output.state = OutputState::Chosen;
@@ -119,15 +128,10 @@ bool WriteOutput(Run& run) {
 }
 
 // The order of the checks, the same in every mode.
-constexpr std::array<Step, 8> Steps{
-    CheckOptions, CheckOutputName, LoadInput, CheckLayout, ChooseOutput, CheckSameFile, AskConsent, WriteOutput,
+constexpr std::array<Step, 9> Steps{
+    CheckOptions, NameInput,     CheckOutputName, LoadInput,   CheckLayout,
+    ChooseOutput, CheckSameFile, AskConsent,      WriteOutput,
 };
-
-int StatusOf(const Outcome& outcome) {
-  if (outcome.Refused()) return ExitFailed;
-  const bool finished = outcome.infoOnly || outcome.Written();
-  return finished && outcome.warns ? ExitIncomplete : ExitDone;
-}
 
 }  // namespace
 

@@ -22,7 +22,8 @@ constexpr int ExitIncomplete = 2;
 
 // Why a run writes nothing, in the order the run checks: the options; the input's kind against
 // the output name; the load; the layout; the output against the input and the consent; the write.
-// Each has its message and JSON key in Refusals.cpp.
+// Each has its message and JSON key in Refusals.cpp; a new one is a value here, its row there, and
+// its check at its place in the steps of Decision.cpp.
 enum class Refusal : uint8_t {
   None,
   BadOption,     // a layout option with a value it does not take

@@ -1,56 +1,42 @@
-// One table per enum for its message and its JSON key: the load results and the refusals.
+// One table per enum for its message and its JSON key: the load results and the refusals. Each is
+// a switch over its enum, so that a code without its row does not build.
 #include "Refusals.h"
-
-#include <array>
 
 #include "PelvorTexts.h"
 
 namespace td::pelvor {
-namespace {
 
-template <typename Code>
-struct Row {
-  Code code;
-  Reason reason;
-};
-
-constexpr std::array<Row<ImageError>, 11> LoadReasons{{
-    {ImagePacked, {text::NotSupported, "packed"}},
-    {ImageBadSignature, {text::NotRecognised, "bad-signature"}},
-    {ImageBadCrc, {text::BadCrc, "bad-crc"}},
-    {ImageBadSectorHeader, {text::BadSectorHeader, "bad-sector-header"}},
-    {ImageBadEncoding, {text::BadSectorData, "bad-encoding"}},
-    {ImageBadRunLength, {text::BadSectorData, "bad-run-length"}},
-    {ImageFileError, {text::ReadFailed, "read-failed"}},
-    {ImageNoMemory, {text::NoMemory, "no-memory"}},
-    {ImageEmpty, {text::EmptyInput, "empty"}},
-    {ImageTruncated, {text::Truncated, "truncated"}},       // followed by where the cut record starts
-    {ImageWrongSize, {text::NotRecognised, "wrong-size"}},  // a size check of sarnik's, never a load's
-}};
-
-constexpr std::array<Row<Refusal>, 6> RefusalReasons{{
-    {Refusal::BadOption, {text::BadOptionValue, "bad-option"}},
-    {Refusal::NoOutputName, {text::NeedsOutputName, "no-output-name"}},
-    {Refusal::EmptyLayout, {text::EmptyLayout, "empty-layout"}},
-    {Refusal::SameFile, {text::SameFile, "same-file"}},
-    {Refusal::NeedsForce, {text::NeedsForce, "needs-force"}},
-    {Refusal::WriteFailed, {text::SaveFailed, "write-failed"}},
-}};
-
-template <typename Code, size_t N>
-Reason Find(const std::array<Row<Code>, N>& table, Code code) {
-  for (const Row<Code>& row : table) {
-    if (row.code == code) return row.reason;
+Reason ReasonOf(ImageError error) {
+  switch (error) {
+    case ImagePacked: return {text::NotSupported, "packed"};
+    case ImageBadSignature: return {text::NotRecognised, "bad-signature"};
+    case ImageBadCrc: return {text::BadCrc, "bad-crc"};
+    case ImageBadSectorHeader: return {text::BadSectorHeader, "bad-sector-header"};
+    case ImageBadEncoding: return {text::BadSectorData, "bad-encoding"};
+    case ImageBadRunLength: return {text::BadSectorData, "bad-run-length"};
+    case ImageFileError: return {text::ReadFailed, "read-failed"};
+    case ImageNoMemory: return {text::NoMemory, "no-memory"};
+    case ImageEmpty: return {text::EmptyInput, "empty"};
+    // A cut file's message is followed by where its cut record starts.
+    case ImageTruncated: return {text::Truncated, "truncated"};
+    case ImageWrongSize: return {text::NotRecognised, "wrong-size"};  // a size check of sarnik's, never a load's
+    case ImageOk: break;
   }
   return {};
 }
 
-}  // namespace
-
-Reason ReasonOf(ImageError error) { return Find(LoadReasons, error); }
-
 Reason ReasonOf(const Outcome& outcome) {
-  return outcome.refusal == Refusal::Load ? ReasonOf(outcome.load) : Find(RefusalReasons, outcome.refusal);
+  switch (outcome.refusal) {
+    case Refusal::BadOption: return {text::BadOptionValue, "bad-option"};
+    case Refusal::NoOutputName: return {text::NeedsOutputName, "no-output-name"};
+    case Refusal::Load: return ReasonOf(outcome.load);
+    case Refusal::EmptyLayout: return {text::EmptyLayout, "empty-layout"};
+    case Refusal::SameFile: return {text::SameFile, "same-file"};
+    case Refusal::NeedsForce: return {text::NeedsForce, "needs-force"};
+    case Refusal::WriteFailed: return {text::SaveFailed, "write-failed"};
+    case Refusal::None: break;
+  }
+  return {};
 }
 
 }  // namespace td::pelvor
