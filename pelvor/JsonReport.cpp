@@ -15,29 +15,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr int Schema = 1;
 
-std::string_view FormatKey(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::Lzhuf: return "lzhuf";
-    case ImageFormat::Lzw: return "lzw";
-    case ImageFormat::Plain: break;
-  }
-  return "plain";
-}
-
-Json ReasonKey(SectorLoss reason) {
-  switch (reason) {
-    case SectorLoss::NumberedOutside: return "numbered-outside";
-    case SectorLoss::OutsideGeometry: return "outside-geometry";
-    case SectorLoss::OtherSize: return "other-size";
-    case SectorLoss::Repeated: return "repeated";
-    case SectorLoss::NoData: return "no-data";
-    case SectorLoss::MadeUp: return "made-up";
-    case SectorLoss::Missing: return "missing";
-    case SectorLoss::None: break;
-  }
-  return nullptr;
-}
-
 Json HeaderObject(const ImageHeader& h) {
   return {{"signature", std::string{static_cast<char>(h.signature[0]), static_cast<char>(h.signature[1])}},
           {"volumeSequence", h.volumeSequence},
@@ -71,7 +48,7 @@ Json SectorObject(const ListedSector& sector) {
           {"size", h.sizeCode < NoDataSizeCode ? Json(SectorSize(h.sizeCode)) : Json(nullptr)},
           {"flags", h.flags},
           {"offset", sector.offset ? Json(*sector.offset) : Json(nullptr)},
-          {"reason", ReasonKey(sector.reason)}};
+          {"reason", sector.reason == SectorLoss::None ? Json(nullptr) : Json(ReasonOf(sector.reason).key)}};
 }
 
 Json TracksArray(const ImageListing& listing) {
@@ -110,7 +87,7 @@ std::string JsonReport(const Outcome& outcome) {
   json["file"] = platform::NameToUtf8(outcome.input);
   json["status"] = outcome.Refused() ? "failed" : outcome.loaded && outcome.warns ? "warnings" : "ok";
   json["error"] = outcome.Refused() ? Json(ReasonOf(outcome).key) : Json(nullptr);
-  json["format"] = header ? Json(FormatKey(FormatOf(*header))) : Json(nullptr);
+  json["format"] = header ? Json(ReasonOf(FormatOf(*header)).key) : Json(nullptr);
   json["header"] = header ? HeaderObject(*header) : Json(nullptr);
   for (const char* key : {"comment", "geometry", "counts", "endRecord", "salvage", "tracks"}) json[key] = nullptr;
   if (outcome.loaded && outcome.listing) {

@@ -6,6 +6,7 @@
 
 #include "DiskNames.h"
 #include "PelvorTexts.h"
+#include "Refusals.h"
 
 namespace td::pelvor {
 namespace {
@@ -22,18 +23,9 @@ void Line(TextSink& out, std::string_view label, const std::string& value, std::
   out.OemLine(ending);
 }
 
-std::string_view FormatName(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::Lzhuf: return text::FormatLzhuf;
-    case ImageFormat::Lzw: return text::FormatLzw;
-    case ImageFormat::Plain: break;
-  }
-  return text::FormatPlain;
-}
-
 void WriteHeader(TextSink& out, const ImageHeader& header) {
   out.Oem(text::FormatLabel);
-  out.OemLine(FormatName(FormatOf(header)));
+  out.OemLine(ReasonOf(FormatOf(header)).message);
   Line(out, text::VersionLabel, Hex(header.version));
   out.Oem(text::DataRateLabel);
   out.Write(td::text::NameOrNumber(td::text::DensityNames, DataRateCode(header.dataRate)));
@@ -70,20 +62,6 @@ std::string SectorText(const SectorHeader& sector, const TrackHeader& track, uin
   return out;
 }
 
-std::string_view ReasonText(SectorLoss reason) {
-  switch (reason) {
-    case SectorLoss::NumberedOutside: return text::NumberedOutsideReason;
-    case SectorLoss::OutsideGeometry: return text::OutsideGeometryReason;
-    case SectorLoss::OtherSize: return text::OtherSizeReason;
-    case SectorLoss::Repeated: return text::RepeatedReason;
-    case SectorLoss::NoData: return text::NoDataReason;
-    case SectorLoss::MadeUp: return text::MadeUpReason;
-    case SectorLoss::Missing: return text::MissingReason;
-    case SectorLoss::None: break;
-  }
-  return {};
-}
-
 void WriteReason(TextSink& out, const ListedSector& sector, std::string_view reason) {
   out.Oem(text::SectorLabel);
   out.Write(std::to_string(sector.header.sectorNumber));
@@ -111,7 +89,7 @@ void WriteTrack(TextSink& out, const ListedTrack& track, uint16_t imageSectorSiz
     out.LineEnd();
   }
   for (const ListedSector& sector : track.sectors) {
-    if (sector.reason != SectorLoss::None) WriteReason(out, sector, ReasonText(sector.reason));
+    if (sector.reason != SectorLoss::None) WriteReason(out, sector, ReasonOf(sector.reason).message);
     // Placed data TeleDisk could not read without an error is known to be bad.
     if (sector.offset && (sector.header.flags & CrcErrorFlag) != 0) WriteReason(out, sector, text::CrcErrorReason);
   }

@@ -1,5 +1,6 @@
-// One table per enum for its message and its JSON key: the load results and the refusals. Each is
-// a switch over its enum, so that a code without its row does not build.
+// One table per enum for its text and its JSON key: the load results, the refusals, the sector
+// losses, the formats. Each is a switch over its enum, so that a value without its row does not
+// build.
 #include "Refusals.h"
 
 #include "PelvorTexts.h"
@@ -35,6 +36,29 @@ Reason ReasonOf(const Outcome& outcome) {
     case Refusal::NeedsForce: return {text::NeedsForce, "needs-force"};
     case Refusal::WriteFailed: return {text::SaveFailed, "write-failed"};
     case Refusal::None: break;
+  }
+  return {};
+}
+
+Reason ReasonOf(SectorLoss loss) {
+  switch (loss) {
+    case SectorLoss::NumberedOutside: return {text::NumberedOutsideReason, "numbered-outside"};
+    case SectorLoss::OutsideGeometry: return {text::OutsideGeometryReason, "outside-geometry"};
+    case SectorLoss::OtherSize: return {text::OtherSizeReason, "other-size"};
+    case SectorLoss::Repeated: return {text::RepeatedReason, "repeated"};
+    case SectorLoss::NoData: return {text::NoDataReason, "no-data"};
+    case SectorLoss::MadeUp: return {text::MadeUpReason, "made-up"};
+    case SectorLoss::Missing: return {text::MissingReason, "missing"};
+    case SectorLoss::None: break;
+  }
+  return {};
+}
+
+Reason ReasonOf(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::Plain: return {text::FormatPlain, "plain"};
+    case ImageFormat::Lzhuf: return {text::FormatLzhuf, "lzhuf"};
+    case ImageFormat::Lzw: return {text::FormatLzw, "lzw"};
   }
   return {};
 }
