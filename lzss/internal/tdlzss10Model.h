@@ -39,7 +39,8 @@ constexpr int MaxCodeLength = MaxCodeLengthFor(FreqLimit);
 // its own top bit set is not below k either.
 inline unsigned LastBelow(const uint16_t* freq, unsigned c, unsigned k) {
   constexpr uint64_t TopBits = 0x8000'8000'8000'8000;
-  const uint64_t lanesOfK = k * 0x0001'0001'0001'0001;
+  const uint64_t pairOfK = k | k << 16;
+  const uint64_t lanesOfK = pairOfK | pairOfK << 32;
   unsigned l = c + 1;
   for (; l + 4 <= NodeCount; l += 4) {
     const uint16_t* next = freq + l + 1;
