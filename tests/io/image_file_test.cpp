@@ -158,27 +158,34 @@ TEST_F(ImageFileTest, FailedSaveLeavesNothingBehind) {
 }
 
 // Loads on several threads at once, as a batch runs them, give each image as a load alone does:
-// no state is shared between them.
+// no state is shared between them. Each thread reads files of its own, as a batch does: an input
+// is opened without sharing, so on Windows two opens of one file at once are refused.
 TEST_F(ImageFileTest, LoadsOnSeveralThreadsAtOnceGiveWhatALoadAloneGives) {
   const char* names[] = {"adv/td215.td0", "old/td105.td0", "plain/td215.td0", "adv/sector_test_360k.td0"};
-  std::vector<std::string> paths;
+  constexpr unsigned Threads = 8;
+  std::vector<std::vector<std::string>> paths(Threads);
   std::vector<Bytes> alone;
   for (const char* name : names) {
     TD_CORPUS_OR_SKIP(path, name);
-    paths.push_back(path.string());
+    const Bytes bytes = ReadFile(path);
+    for (unsigned thread = 0; thread < Threads; ++thread) {
+      const auto copy = dir_ / std::to_string(thread) / (std::to_string(alone.size()) + ".td0");
+      std::filesystem::create_directories(copy.parent_path());
+      WriteFile(copy, bytes);
+      paths[thread].push_back(copy.string());
+    }
     ImageInfo info;
     alone.emplace_back();
-    ASSERT_EQ(LoadImage(paths.back(), info, alone.back(), LoadCheckCrc), ImageOk);
+    ASSERT_EQ(LoadImage(path.string(), info, alone.back(), LoadCheckCrc), ImageOk);
   }
-  constexpr unsigned Threads = 8;
-  std::vector<int> same(Threads * paths.size(), 0);
+  std::vector<int> same(Threads * alone.size(), 0);
   platform::RunThreads(Threads, [&](unsigned thread) {
-    for (size_t k = 0; k < paths.size(); ++k) {
-      const size_t image = (k + thread) % paths.size();
+    for (size_t k = 0; k < alone.size(); ++k) {
+      const size_t image = (k + thread) % alone.size();
       ImageInfo info;
       Bytes raw;
-      same[thread * paths.size() + image] =
-          LoadImage(paths[image], info, raw, LoadCheckCrc) == ImageOk && raw == alone[image] ? 1 : 0;
+      same[thread * alone.size() + image] =
+          LoadImage(paths[thread][image], info, raw, LoadCheckCrc) == ImageOk && raw == alone[image] ? 1 : 0;
     }
   });
   EXPECT_EQ(same, std::vector<int>(same.size(), 1));
