@@ -7,6 +7,7 @@
 
 #include "Consent.h"
 #include "FileNames.h"
+#include "ImageDiskOutput.h"
 #include "ImageFile.h"
 #include "Platform.h"
 #include "Routing.h"
@@ -15,13 +16,21 @@
 namespace td::pelvor {
 namespace {
 
-// A run under way: what it was asked, whom it tells, what it found, and the raw image.
+// A run under way: what it was asked, whom it tells, what it found, and the raw image; for an
+// ImageDisk output, the plain image the load walked and the ImageDisk image written from it.
 struct Run {
   const Options& options;
   RunSteps& steps;
   Outcome& outcome;
   std::vector<uint8_t> raw;
+  std::vector<uint8_t> plain;
+  ImdImage imd;
 };
+
+void Release(std::vector<uint8_t>& buffer) {
+  buffer.clear();
+  buffer.shrink_to_fit();
+}
 
 // A step of the run: false ends the run there, refused or done.
 using Step = bool (*)(Run& run);
@@ -62,12 +71,12 @@ bool LoadInput(Run& run) {
   LoadOptions load;
   load.layout = run.options.layout;
   if (run.options.info || run.options.json) load.listing = &outcome.listing.emplace();
+  if (run.options.output == OutputKind::Imd) load.plainImage = &run.plain;
   try {
     outcome.load = LoadImage(outcome.input, outcome.info, run.raw, LoadCheckCrc, load);
   } catch (const std::bad_alloc&) {
     if (!run.options.json) throw;
-    run.raw.clear();
-    run.raw.shrink_to_fit();
+    Release(run.raw);
     outcome.load = ImageNoMemory;
   }
   if (outcome.load != ImageOk) return Refuse(run, Refusal::Load);
@@ -76,19 +85,52 @@ bool LoadInput(Run& run) {
   return true;
 }
 
+// An ImageDisk output is written from the image's records, dated by its comment or the clock; a
+// record the load did not check (a sector no raw slot takes) can still fail it. Its counts and
+// listing are the outcome's from here on; the raw image is not needed.
+bool WriteImageDiskImage(Run& run) {
+  if (run.options.output != OutputKind::Imd) return true;
+  Outcome& outcome = run.outcome;
+  Release(run.raw);
+  const ImdStamp stamp = StampOf(outcome.info, platform::CurrentLocalTime());
+  try {
+    outcome.load = WriteImageDisk(run.plain, stamp, LoadCheckCrc, run.imd);
+  } catch (const std::bad_alloc&) {
+    if (!run.options.json) throw;
+    run.imd = {};
+    outcome.load = ImageNoMemory;
+  }
+  Release(run.plain);
+  if (outcome.load != ImageOk) {
+    outcome.loaded = false;
+    return Refuse(run, Refusal::Load);
+  }
+  outcome.imdTrack = run.imd.limitTrack;
+  if (run.imd.limit == ImdLimit::Side) return Refuse(run, Refusal::ImdSide);
+  if (run.imd.limit == ImdLimit::Sectors) return Refuse(run, Refusal::ImdSectors);
+  TakeImageDisk(outcome, run.imd);
+  return true;
+}
+
 // Chosen tracks that hold no sector with data leave nothing to write: a raw image of zeros, or
-// of no bytes, would pass for a converted disk.
+// of no bytes, would pass for a converted disk. An ImageDisk image of such a disk keeps what the
+// disk had: its tracks and which sectors it had, without their data.
 bool CheckLayout(Run& run) {
-  if (run.outcome.info.counts.placed == 0) return Refuse(run, Refusal::EmptyLayout);
+  if (run.options.output == OutputKind::Raw && run.outcome.info.counts.placed == 0) {
+    return Refuse(run, Refusal::EmptyLayout);
+  }
   run.steps.Loaded(run.outcome);
   return !run.outcome.infoOnly;
 }
 
-// The output name given, or the input name with the extension ".dsk".
+// The output name given, or the input name with the extension of the output's kind, ".dsk" or
+// ".imd".
 bool ChooseOutput(Run& run) {
   const std::vector<std::string>& names = run.options.names;
   ChosenOutput& output = run.outcome.output.emplace();
-  output.name = names.size() > 1 ? names[1] : ReplaceExtension(names[0], ".dsk", platform::FolderSeparators());
+  output.kind = run.options.output;
+  const char* extension = output.kind == OutputKind::Imd ? ".imd" : ".dsk";
+  output.name = names.size() > 1 ? names[1] : ReplaceExtension(names[0], extension, platform::FolderSeparators());
   run.steps.OutputChosen(run.outcome);
   return true;
 }
@@ -110,12 +152,13 @@ bool AskConsent(Run& run) {
 }
 
 // Writes the output in full, lets the renderer show what must be out first, then replaces the
-// target; the raw image is released before the renderer's turn.
+// target; the image is released before the renderer's turn.
 bool WriteOutput(Run& run) {
   ChosenOutput& output = *run.outcome.output;
-  StagedSave save(run.raw, output.name, policy::FlushFor(run.options.sync));
-  run.raw.clear();
-  run.raw.shrink_to_fit();
+  const std::vector<uint8_t>& bytes = output.kind == OutputKind::Imd ? run.imd.bytes : run.raw;
+  StagedSave save(bytes, output.name, policy::FlushFor(run.options.sync));
+  Release(run.raw);
+  Release(run.imd.bytes);
   if (save.staged() != ImageOk) return Refuse(run, Refusal::WriteFailed);
   output.state = OutputState::Written;
   run.outcome.status = StatusOf(run.outcome);
@@ -128,9 +171,9 @@ bool WriteOutput(Run& run) {
 }
 
 // The order of the checks, the same in every mode.
-constexpr std::array<Step, 9> Steps{
-    CheckOptions, NameInput,     CheckOutputName, LoadInput,   CheckLayout,
-    ChooseOutput, CheckSameFile, AskConsent,      WriteOutput,
+constexpr std::array<Step, 10> Steps{
+    CheckOptions, NameInput,    CheckOutputName, LoadInput,  WriteImageDiskImage,
+    CheckLayout,  ChooseOutput, CheckSameFile,   AskConsent, WriteOutput,
 };
 
 }  // namespace
@@ -142,7 +185,7 @@ Outcome Decide(const Options& options, RunSteps& steps) {
   // With the image going to standard output, every message goes to standard error.
   outcome.messages = policy::MessagesFor(!options.info && options.names.size() > 1 ? options.names[1] : "");
   steps.Begin(outcome);
-  Run run{options, steps, outcome, {}};
+  Run run{options, steps, outcome, {}, {}, {}};
   for (Step step : Steps) {
     if (!step(run)) break;
   }

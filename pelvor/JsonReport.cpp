@@ -71,11 +71,12 @@ Json CountsObject(const SectorCounts& c) {
           {"madeUp", c.madeUp},       {"missing", c.missing}};
 }
 
-// The output as the run left it: written, or not and why ("exists": kept as it was).
+// The output as the run left it: written, or not and why ("exists": kept as it was), and its kind.
 Json OutputObject(const ChosenOutput& output) {
   return {{"name", platform::NameToUtf8(output.name)},
           {"written", output.state == OutputState::Written},
-          {"reason", output.state == OutputState::Kept ? Json("exists") : Json(nullptr)}};
+          {"reason", output.state == OutputState::Kept ? Json("exists") : Json(nullptr)},
+          {"kind", output.kind == OutputKind::Imd ? "imd" : "raw"}};
 }
 
 }  // namespace

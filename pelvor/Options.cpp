@@ -53,25 +53,46 @@ bool TakeCylinders(std::string_view value, LayoutChoice& layout) {
   return layout.firstCylinder && layout.lastCylinder && *layout.firstCylinder <= *layout.lastCylinder;
 }
 
-// An option is a switch, written alone ("--info"), or takes a value after '=' ("--head=0"); a
-// value that it does not take is refused (false).
+// --to=raw or --to=imd.
+bool TakeOutputKind(std::string_view value, Options& options) {
+  if (value != "raw" && value != "imd") return false;
+  options.output = value == "imd" ? OutputKind::Imd : OutputKind::Raw;
+  return true;
+}
+
+// An option is a switch, written alone ("--info"), or takes a value after '=' ("--head=0"): one
+// of the raw layout's, or another; a value that it does not take is refused (false).
 struct OptionRow {
   std::string_view name;
   bool Options::*flag = nullptr;
   bool (*take)(std::string_view value, LayoutChoice& layout) = nullptr;
+  bool (*takeOther)(std::string_view value, Options& options) = nullptr;
 };
 
-constexpr std::array<OptionRow, 9> OptionTable{{
+constexpr std::array<OptionRow, 10> OptionTable{{
     {"--info", &Options::info},
     {"--json", &Options::json},
     {"--force", &Options::force},
     {"--sync", &Options::sync},
+    {"--to", nullptr, nullptr, TakeOutputKind},
     {"--head", nullptr, TakeHead},
     {"--cylinders", nullptr, TakeCylinders},
     {"--sectors", nullptr, TakeSectors},
     {"--first-sector", nullptr, TakeFirstSector},
     {"--size", nullptr, TakeSize},
 }};
+
+// Whether an output name ends in ".imd", in any case.
+bool NamesImageDisk(std::string_view name) {
+  constexpr std::string_view Extension = ".imd";
+  if (name.size() < Extension.size()) return false;
+  const std::string_view end = name.substr(name.size() - Extension.size());
+  for (size_t i = 0; i < Extension.size(); ++i) {
+    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
+    if (c != Extension[i]) return false;
+  }
+  return true;
+}
 
 // The row an argument names: a switch by the whole argument, a value option by the name before '='.
 const OptionRow* FindOption(std::string_view argument) {
@@ -87,6 +108,8 @@ const OptionRow* FindOption(std::string_view argument) {
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
   bool namesOnly = false;
+  bool kindGiven = false;
+  std::string firstLayoutOption;
   for (const std::string& argument : arguments) {
     const OptionRow* row = namesOnly ? nullptr : FindOption(argument);
     if (!namesOnly && argument == "--") {
@@ -96,11 +119,17 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     } else if (row->flag != nullptr) {
       options.*(row->flag) = true;
     } else {
+      const std::string_view value =
+          argument.size() > row->name.size() ? std::string_view(argument).substr(row->name.size() + 1) : "";
       const bool good = argument.size() > row->name.size() &&
-                        row->take(std::string_view(argument).substr(row->name.size() + 1), options.layout);
+                        (row->take != nullptr ? row->take(value, options.layout) : row->takeOther(value, options));
       if (!good && options.badOption.empty()) options.badOption = argument;
+      if (row->take != nullptr && firstLayoutOption.empty()) firstLayoutOption = argument;
+      kindGiven = kindGiven || row->takeOther == TakeOutputKind;
     }
   }
+  if (!kindGiven && options.names.size() > 1 && NamesImageDisk(options.names[1])) options.output = OutputKind::Imd;
+  if (options.output == OutputKind::Imd && options.badOption.empty()) options.badOption = firstLayoutOption;
   return options;
 }
 

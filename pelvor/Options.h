@@ -8,6 +8,9 @@
 
 namespace td::pelvor {
 
+// The kinds of output a run writes: a raw sector image, or an ImageDisk image.
+enum class OutputKind : uint8_t { Raw, Imd };
+
 struct Options {
   bool info = false;   // --info: list the image instead of converting it
   bool json = false;   // --json: one JSON object on standard output instead of the report
@@ -15,7 +18,11 @@ struct Options {
   bool sync = false;   // --sync: wait until the output is on the disk, a new file too
   // --head=N, --cylinders=FIRST-LAST, --sectors=N, --first-sector=N, --size=BYTES
   LayoutChoice layout;
-  // The first option whose value is not one it takes, as given; empty when all are good.
+  // --to=raw or --to=imd; without it, an output name ending in ".imd" (in any case) chooses an
+  // ImageDisk image, any other a raw one.
+  OutputKind output = OutputKind::Raw;
+  // The first option whose value is not one it takes, as given, or the first layout option when
+  // the output is an ImageDisk image, which has no raw layout; empty when all are good.
   std::string badOption;
   // The input name and the optional output name; further names are ignored.
   std::vector<std::string> names;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Options.h"
 #include "TeleDisk10.h"
 #include "TextSink.h"
 
@@ -29,14 +30,13 @@ enum class Refusal : uint8_t {
   BadOption,     // a layout option with a value it does not take
   NoOutputName,  // an input that is no regular file, and no output name
   Load,          // the image did not load (Outcome::load says why)
+  ImdSide,       // an ImageDisk image cannot name a side above 63 (Outcome::imdTrack has one)
+  ImdSectors,    // nor hold more than 255 sectors in a track (Outcome::imdTrack is the track)
   EmptyLayout,   // the chosen tracks hold no sector with data: nothing to write
   SameFile,      // the output is the input
   NeedsForce,    // the output exists and the image comes from standard input, so no answer can
   WriteFailed,   // the output could not be written
 };
-
-// The kinds of output a run writes.
-enum class OutputKind : uint8_t { Raw };
 
 // What became of the output.
 enum class OutputState : uint8_t {
@@ -60,8 +60,10 @@ struct Outcome {
   std::string badOption;                // Refusal::BadOption: the option as given
   ImageError load = ImageOk;            // the load's result (Refusal::Load when not ImageOk)
   bool loaded = false;                  // the image loaded: `info` holds it
-  ImageInfo info;                       // geometry, comment, counts
-  std::optional<ImageListing> listing;  // record by record, when asked (--info, --json)
+  ImageInfo info;                       // geometry, comment, counts (of an ImageDisk image: its own)
+  std::optional<ImageListing> listing;  // record by record, when asked (--info, --json); of an
+                                        // ImageDisk image, with the offsets of its records
+  TrackHeader imdTrack;                 // Refusal::ImdSide, Refusal::ImdSectors: the track
   bool warns = false;                   // data left out, changed or known bad, or no end record
   std::optional<ChosenOutput> output;   // once named (never with --info)
   int status = ExitDone;

@@ -12,12 +12,13 @@ namespace td::pelvor::text {
 inline constexpr std::string_view Usage = "Формат запуска: pelvor <входной_файл> [выходной файл]";
 
 // --help: after the usage line, one line for each option and for "-".
-inline constexpr std::array<std::string_view, 13> HelpLines{
+inline constexpr std::array<std::string_view, 14> HelpLines{
     "  -                       стандартный ввод (вместо входного файла) или вывод (вместо выходного)",
     "  --force                 заменить существующий выходной файл без вопроса",
     "  --sync                  дождаться записи выходного файла на диск",
     "  --info                  показать содержимое образа, ничего не записывая",
     "  --json                  вывести отчет одним объектом JSON",
+    "  --to=raw|imd            записать сырой образ (так по умолчанию) или образ ImageDisk",
     "  --head=N                взять только сторону N (0-127)",
     "  --cylinders=FIRST-LAST  взять только цилиндры с FIRST по LAST (0-254)",
     "  --sectors=N             секторов на дорожке образа (1-255)",
@@ -41,6 +42,12 @@ inline constexpr std::string_view OutputLabel = "Образ              = ";
 
 // A layout option whose value it does not take; the option follows as given.
 inline constexpr std::string_view BadOptionValue = "Ошибка: Неверное значение параметра ";
+// An ImageDisk image names a track's side in 6 bits and counts its sectors in a byte: the side
+// N, or the track C.S, stands between the two parts.
+inline constexpr std::string_view ImdSide = "Ошибка: Образ со стороной ";
+inline constexpr std::string_view ImdSideEnd = " нельзя записать в формате IMD!";
+inline constexpr std::string_view ImdSectors = "Ошибка: На дорожке ";
+inline constexpr std::string_view ImdSectorsEnd = " больше 255 секторов, её нельзя записать в формате IMD!";
 // A layout that takes no sector of the image: there is nothing to write.
 inline constexpr std::string_view EmptyLayout = "Ошибка: В выбранных дорожках нет секторов для образа!";
 

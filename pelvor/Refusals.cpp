@@ -31,6 +31,8 @@ Reason ReasonOf(const Outcome& outcome) {
     case Refusal::BadOption: return {text::BadOptionValue, "bad-option"};
     case Refusal::NoOutputName: return {text::NeedsOutputName, "no-output-name"};
     case Refusal::Load: return ReasonOf(outcome.load);
+    case Refusal::ImdSide: return {text::ImdSide, "imd-side"};
+    case Refusal::ImdSectors: return {text::ImdSectors, "imd-sectors"};
     case Refusal::EmptyLayout: return {text::EmptyLayout, "empty-layout"};
     case Refusal::SameFile: return {text::SameFile, "same-file"};
     case Refusal::NeedsForce: return {text::NeedsForce, "needs-force"};

@@ -36,7 +36,7 @@ void TextRun::OutputChosen(const Outcome& outcome) {
 }
 
 // A refusal's message, the refused option after its own, a cut file's with where its cut record
-// starts; the warnings of what was written or listed.
+// starts, an ImageDisk limit's with its side or track; the warnings of what was written or listed.
 void TextRun::Finished(const Outcome& outcome) {
   if (outcome.refusal == Refusal::BadOption) {
     WriteNameLine(out_, ReasonOf(outcome).message, outcome.badOption);
@@ -44,6 +44,14 @@ void TextRun::Finished(const Outcome& outcome) {
     out_.Oem(ReasonOf(outcome).message);
     out_.Write(std::to_string(outcome.info.fault.offset));
     out_.OemLine(text::TruncatedEnd);
+  } else if (outcome.refusal == Refusal::ImdSide) {
+    out_.Oem(ReasonOf(outcome).message);
+    out_.Write(std::to_string(SideOf(outcome.imdTrack)));
+    out_.OemLine(text::ImdSideEnd);
+  } else if (outcome.refusal == Refusal::ImdSectors) {
+    out_.Oem(ReasonOf(outcome).message);
+    out_.Write(std::to_string(outcome.imdTrack.cylinder) + "." + std::to_string(SideOf(outcome.imdTrack)));
+    out_.OemLine(text::ImdSectorsEnd);
   } else if (outcome.Refused()) {
     out_.OemLine(ReasonOf(outcome).message);
   } else if (outcome.infoOnly || outcome.Written()) {

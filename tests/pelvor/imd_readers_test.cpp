@@ -1,14 +1,13 @@
-// Other programs read the ImageDisk files of the corpus disks back to pelvor's raw images: libdsk's
+// Other programs read pelvor's ImageDisk images of the corpus disks back to its raw images: libdsk's
 // dsktrans and MAME's floptool, where they are installed (CI installs both).
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include "Bytes.h"
 #include "Corpus.h"
-#include "ImageDisk.h"
 #include "OtherReaders.h"
-#include "TestFiles.h"
+#include "PelvorRun.h"
 
 namespace td::test {
 namespace {
@@ -25,17 +24,14 @@ std::string Quoted(const std::filesystem::path& file) {
   return quoted;
 }
 
-// The raw image of a corpus file and its IMD file, written to `folder` as disk.dsk and disk.imd.
-void WriteBoth(const std::filesystem::path& image, const TempDir& folder, ImageInfo& info) {
-  Bytes raw, plain;
-  LoadOptions options;
-  options.plainImage = &plain;
-  ASSERT_EQ(LoadImageBytes(ReadFile(image), info, raw, LoadCheckCrc, options), ImageOk);
-  ImdImage imd;
-  ASSERT_EQ(WriteImageDisk(plain, {2000, 1, 1, 0, 0, 0}, LoadCheckCrc, imd), ImageOk);
-  ASSERT_FALSE(imd.bytes.empty());
-  WriteFile(folder / "disk.dsk", raw);
-  WriteFile(folder / "disk.imd", imd.bytes);
+// pelvor's raw image and ImageDisk image of a corpus file, in `folder` as disk.dsk and disk.imd;
+// the number of cylinders.
+int WriteBoth(const std::filesystem::path& image, const TempDir& folder) {
+  const ProgramResult raw = RunPelvor(folder, {"--json", image.string(), "disk.dsk"});
+  EXPECT_EQ(raw.status, 0);
+  const ProgramResult imd = RunPelvor(folder, {"--to=imd", image.string(), "disk.imd"});
+  EXPECT_EQ(imd.status, 0) << imd.out;
+  return nlohmann::json::parse(raw.out)["geometry"]["cylinders"].get<int>();
 }
 
 TEST(ImdReaders, ReadTheCorpusDisksBack) {
@@ -58,14 +54,13 @@ TEST(ImdReaders, ReadTheCorpusDisksBack) {
     SCOPED_TRACE(disk.file);
     TD_CORPUS_OR_SKIP(path, disk.file);
     TempDir folder;
-    ImageInfo info;
-    WriteBoth(path, folder, info);
+    const int cylinders = WriteBoth(path, folder);
     const std::string files = Quoted(folder / "disk.imd") + " " + Quoted(folder / "back.dsk");
     // libdsk reads a named geometry, to the last cylinder asked for (the corpus has disks of 41).
     std::vector<std::string> commands;
     if (dsktrans) {
       commands.push_back("dsktrans -itype imd -otype raw -format " + std::string(disk.format) + " -last " +
-                         std::to_string(info.cylinders - 1) + " " + files);
+                         std::to_string(cylinders - 1) + " " + files);
     }
     if (floptool) commands.push_back("floptool flopconvert imd pc " + files);
     for (const std::string& command : commands) {

@@ -129,12 +129,12 @@ TEST(PelvorJson, AConversionSaysWhatBecameOfTheOutput) {
   WriteFile(dir / "disk.td0", MakePlainImage(disk));
   const Json written = RunJson(dir, {"disk.td0", "--json"}, 0);
   EXPECT_EQ(written["status"], "ok");
-  EXPECT_EQ(written["output"], (Json{{"name", "disk.dsk"}, {"written", true}, {"reason", nullptr}}));
+  EXPECT_EQ(written["output"], (Json{{"name", "disk.dsk"}, {"written", true}, {"reason", nullptr}, {"kind", "raw"}}));
   EXPECT_EQ(ReadFile(dir / "disk.dsk"), MakeRawImage(disk));
 
   WriteFile(dir / "disk.dsk", "old");
   const Json kept = RunJson(dir, {"--json", "disk.td0"}, 0);
-  EXPECT_EQ(kept["output"], (Json{{"name", "disk.dsk"}, {"written", false}, {"reason", "exists"}}));
+  EXPECT_EQ(kept["output"], (Json{{"name", "disk.dsk"}, {"written", false}, {"reason", "exists"}, {"kind", "raw"}}));
   EXPECT_EQ(ReadFile(dir / "disk.dsk"), Text("old"));
 
   const Json forced = RunJson(dir, {"--json", "--force", "disk.td0"}, 0);

@@ -17,8 +17,8 @@ TEST(Refusals, EachHasAMessageAndItsOwnKey) {
     EXPECT_FALSE(reason.message.empty());
     EXPECT_TRUE(keys.insert(reason.key).second) << reason.key;
   }
-  for (Refusal refusal : {Refusal::BadOption, Refusal::NoOutputName, Refusal::EmptyLayout, Refusal::SameFile,
-                          Refusal::NeedsForce, Refusal::WriteFailed}) {
+  for (Refusal refusal : {Refusal::BadOption, Refusal::NoOutputName, Refusal::ImdSide, Refusal::ImdSectors,
+                          Refusal::EmptyLayout, Refusal::SameFile, Refusal::NeedsForce, Refusal::WriteFailed}) {
     Outcome outcome;
     outcome.refusal = refusal;
     const Reason reason = ReasonOf(outcome);

@@ -19,6 +19,7 @@ $ pelvor --help
   --sync                  дождаться записи выходного файла на диск
   --info                  показать содержимое образа, ничего не записывая
   --json                  вывести отчет одним объектом JSON
+  --to=raw|imd            записать сырой образ (так по умолчанию) или образ ImageDisk
   --head=N                взять только сторону N (0-127)
   --cylinders=FIRST-LAST  взять только цилиндры с FIRST по LAST (0-254)
   --sectors=N             секторов на дорожке образа (1-255)
@@ -33,10 +34,17 @@ $ pelvor --head=9x disk.td0
 $ pelvor --cylinders=5-300 disk.td0
 [status 1]
 Ошибка: Неверное значение параметра --cylinders=5-300
+$ pelvor --to=imd --size=512 disk.td0
+[status 1]
+Ошибка: Неверное значение параметра --size=512
 )";
 
 TEST(PelvorTranscript, UsageHelpAndBadValuesAsWrittenOut) {
-  EXPECT_EQ(Transcript("pelvor", {{}, {"--help"}, {"--head=9x", "disk.td0"}, {"--cylinders=5-300", "disk.td0"}}),
+  EXPECT_EQ(Transcript("pelvor", {{},
+                                  {"--help"},
+                                  {"--head=9x", "disk.td0"},
+                                  {"--cylinders=5-300", "disk.td0"},
+                                  {"--to=imd", "--size=512", "disk.td0"}}),
             Expected(Golden));
 }
 
