@@ -66,6 +66,8 @@ bool WriteStderr(std::string_view text, TextKind kind = TextKind::Bytes);
 std::optional<std::string> ReadStdinLine();
 // Whether standard error is a terminal (a console on Windows), where a line may be redrawn.
 bool StandardErrorIsTerminal();
+// Whether standard input is a terminal (a console on Windows), whose echo ends an answer's line.
+bool StandardInputIsTerminal();
 
 // A text from the user (an argument) in DOS code page 866, the code page of disk comments;
 // nothing when one of its characters has no form there or it is no text of the user's character

@@ -93,6 +93,8 @@ std::string_view LineEnd() { return "\n"; }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
 std::string ToConsole(std::string_view utf8) {
   const std::string& charset = ConsoleCharset();
   return charset.empty() ? std::string(utf8) : ConvertFromUtf8(utf8, charset);
