@@ -133,6 +133,11 @@ StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
       const struct rlimit limit = {run.addressSpace, run.addressSpace};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
+    if (run.fileSizeLimit != 0) {
+      // As the shell's ulimit -f sets it; what a write past it does is the program's affair.
+      const rlimit limit{run.fileSizeLimit, run.fileSizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     setenv("LC_ALL", WindowsTarget ? "ru_RU.UTF-8" : "C.UTF-8", 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execvp(file.c_str(), argv.data());

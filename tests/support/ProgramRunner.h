@@ -45,6 +45,8 @@ struct ProgramRun {
   // POSIX programs only: the most address space the program may take (RLIMIT_AS), so that memory
   // runs out where the test wants it to; 0: no limit.
   uint64_t addressSpace = 0;
+  // The largest file the program may write, in bytes (the shell's ulimit -f); 0: no limit of the run's own.
+  uint64_t fileSizeLimit = 0;
 };
 
 // Whether the programs under test are the Windows ones. They run in a Russian setting (ANSI
