@@ -33,8 +33,10 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
   ImageListing* listing = options.listing;
   if (listing != nullptr) {
     *listing = {};
+    // A file of another kind has no TeleDisk header to show, whatever its first bytes are.
     if (fileBytes.size() >= ImageHeaderSize) {
-      listing->fileHeader = ParseImageHeader(std::span(fileBytes).first<ImageHeaderSize>());
+      const ImageHeader header = ParseImageHeader(std::span(fileBytes).first<ImageHeaderSize>());
+      if (header.signature == PlainSignature || header.signature == PackedSignature) listing->fileHeader = header;
     }
   }
   if (ImageError error = CheckImageBytes(fileBytes); error != ImageOk) return error;

@@ -188,8 +188,9 @@ enum class ImageFormat : uint8_t { Plain, Lzhuf, Lzw };
 ImageFormat FormatOf(const ImageHeader& header);
 
 // What the placement pass found, record by record, for a listing of the image: the header as the
-// file stores it, and every track and sector record with where its data lies in the raw image and
-// why it does not land there as it is. Kept up to the record where a load failed.
+// file stores it (none for a file without a TeleDisk signature), and every track and sector record
+// with where its data lies in the raw image and why it does not land there as it is. Kept up to
+// the record where a load failed.
 // After a salvage, the damaged sector whose header was read is listed as missing, and so is every
 // slot that no record read names, as a sector not read (its header made of its place: the
 // track's cylinder and side, the slot's number and size), in a track not read when no record of

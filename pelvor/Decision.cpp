@@ -49,7 +49,7 @@ bool Refuse(Run& run, Refusal refusal) {
 bool CheckOptions(Run& run) {
   if (run.options.badOption.empty()) return true;
   run.outcome.badOption = run.options.badOption;
-  return Refuse(run, Refusal::BadOption);
+  return Refuse(run, run.options.unknownOption ? Refusal::UnknownOption : Refusal::BadOption);
 }
 
 bool NameInput(Run& run) {
@@ -180,7 +180,8 @@ constexpr std::array<Step, 10> Steps{
 
 Outcome Decide(const Options& options, RunSteps& steps) {
   Outcome outcome;
-  outcome.input = options.names.at(0);
+  // Refused options need no input name.
+  outcome.input = options.names.empty() ? std::string() : options.names[0];
   outcome.infoOnly = options.info;
   // With the image going to standard output, every message goes to standard error.
   outcome.messages = policy::MessagesFor(!options.info && options.names.size() > 1 ? options.names[1] : "");

@@ -114,6 +114,11 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     const OptionRow* row = namesOnly ? nullptr : FindOption(argument);
     if (!namesOnly && argument == "--") {
       namesOnly = true;
+    } else if (row == nullptr && !namesOnly && argument.size() > 1 && argument[0] == '-') {
+      if (options.badOption.empty()) {
+        options.badOption = argument;
+        options.unknownOption = true;
+      }
     } else if (row == nullptr) {
       options.names.push_back(argument);
     } else if (row->flag != nullptr) {

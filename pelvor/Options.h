@@ -21,16 +21,18 @@ struct Options {
   // --to=raw or --to=imd; without it, an output name ending in ".imd" (in any case) chooses an
   // ImageDisk image, any other a raw one.
   OutputKind output = OutputKind::Raw;
-  // The first option whose value is not one it takes, as given, or the first layout option when
-  // the output is an ImageDisk image, which has no raw layout; empty when all are good.
+  // The first option refused, as given: one whose value it does not take, the first layout option
+  // when the output is an ImageDisk image, which has no raw layout, or, with `unknownOption`, an
+  // argument that starts with "-" and names no option; empty when all are good.
   std::string badOption;
+  bool unknownOption = false;
   // The input name and the optional output name; further names are ignored.
   std::vector<std::string> names;
 };
 
-// Takes the known options out of the arguments, wherever they stand, up to a "--", after which
-// every argument is a name. Any other argument, one that starts with "-" included, is a name, as
-// it always was.
+// Takes the options out of the arguments, wherever they stand, up to a "--", after which every
+// argument is a name. "-" alone is a name (a standard stream); any other argument that starts with
+// "-" and is no option is refused, so a file named "-h" is "-- -h" or "./-h".
 Options ParseOptions(const std::vector<std::string>& arguments);
 
 }  // namespace td::pelvor

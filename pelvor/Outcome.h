@@ -27,6 +27,7 @@ constexpr int ExitIncomplete = 2;
 // its check at its place in the steps of Decision.cpp.
 enum class Refusal : uint8_t {
   None,
+  UnknownOption,  // an argument that starts with "-" and names no option
   BadOption,     // a layout option with a value it does not take
   NoOutputName,  // an input that is no regular file, and no output name
   Load,          // the image did not load (Outcome::load says why)

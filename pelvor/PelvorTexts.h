@@ -10,6 +10,8 @@
 namespace td::pelvor::text {
 
 inline constexpr std::string_view Usage = "Формат запуска: pelvor <входной_файл> [выходной файл]";
+// After the usage line when pelvor is run without a file name.
+inline constexpr std::string_view MoreHelp = "Подробнее: pelvor --help";
 
 // --help: after the usage line, one line for each option and for "-".
 inline constexpr std::array<std::string_view, 14> HelpLines{
@@ -40,6 +42,8 @@ inline constexpr std::string_view CommentLengthLabel = "Длина коммен�
 inline constexpr std::string_view CommentDateLabel = "Дата комментария   = ";
 inline constexpr std::string_view OutputLabel = "Образ              = ";
 
+// An argument that starts with "-" and names no option; the argument follows as given.
+inline constexpr std::string_view UnknownOption = "Неизвестный параметр ";
 // A layout option whose value it does not take; the option follows as given.
 inline constexpr std::string_view BadOptionValue = "Ошибка: Неверное значение параметра ";
 // An ImageDisk image names a track's side in 6 bits and counts its sectors in a byte: the side
@@ -53,6 +57,8 @@ inline constexpr std::string_view EmptyLayout = "Ошибка: В выбранн
 
 // Asked before an existing output file is replaced; the answer follows on the same line.
 inline constexpr std::string_view ReplaceQuestion = "Выходной файл уже существует, перезаписать? (y/n):";
+// After an answer that declines: the file stays as it was.
+inline constexpr std::string_view NotReplaced = "Файл не заменён.";
 
 // The messages of a failed load, one per kind of failure.
 inline constexpr std::string_view ReadFailed = "Ошибка: Не удалось прочитать входной файл!";

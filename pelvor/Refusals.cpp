@@ -28,6 +28,7 @@ Reason ReasonOf(ImageError error) {
 
 Reason ReasonOf(const Outcome& outcome) {
   switch (outcome.refusal) {
+    case Refusal::UnknownOption: return {text::UnknownOption, "bad-option"};
     case Refusal::BadOption: return {text::BadOptionValue, "bad-option"};
     case Refusal::NoOutputName: return {text::NeedsOutputName, "no-output-name"};
     case Refusal::Load: return ReasonOf(outcome.load);

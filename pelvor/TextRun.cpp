@@ -17,7 +17,7 @@ void WriteNameLine(TextSink& out, std::string_view label, const std::string& nam
 
 }  // namespace
 
-TextRun::TextRun(TextSink& out) : out_(out), question_(out, text::ReplaceQuestion) {}
+TextRun::TextRun(TextSink& out) : out_(out), question_(out, text::ReplaceQuestion, text::NotReplaced) {}
 
 void TextRun::Begin(const Outcome& outcome) { out_.Route(outcome.messages); }
 
@@ -38,7 +38,7 @@ void TextRun::OutputChosen(const Outcome& outcome) {
 // A refusal's message, the refused option after its own, a cut file's with where its cut record
 // starts, an ImageDisk limit's with its side or track; the warnings of what was written or listed.
 void TextRun::Finished(const Outcome& outcome) {
-  if (outcome.refusal == Refusal::BadOption) {
+  if (outcome.refusal == Refusal::BadOption || outcome.refusal == Refusal::UnknownOption) {
     WriteNameLine(out_, ReasonOf(outcome).message, outcome.badOption);
   } else if (outcome.refusal == Refusal::Load && outcome.load == ImageTruncated) {
     out_.Oem(ReasonOf(outcome).message);

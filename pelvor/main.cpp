@@ -28,10 +28,12 @@ int PelvorMain(const std::vector<std::string>& arguments) {
   }
   const pelvor::Options options = pelvor::ParseOptions(arguments);
   if (AskedAlone(arguments, "--help")) return ShowHelp();
-  if (options.names.empty()) {
+  if (options.names.empty() && options.badOption.empty()) {
     // A script that asked for JSON and gave no image gets no success: the usage goes to standard
     // error, which leaves standard output to JSON alone.
-    ConsoleSink(options.json ? Stream::Error : Stream::Output).OemLine(pelvor::text::Usage);
+    ConsoleSink usage(options.json ? Stream::Error : Stream::Output);
+    usage.OemLine(pelvor::text::Usage);
+    usage.OemLine(pelvor::text::MoreHelp);
     return options.json ? pelvor::ExitFailed : pelvor::ExitDone;
   }
   ConsoleSink console;

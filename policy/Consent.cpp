@@ -8,7 +8,9 @@ namespace td::policy {
 
 std::optional<std::string> ConsoleQuestion::Ask() {
   sink_.Oem(text_);
-  return platform::ReadStdinLine();
+  std::optional<std::string> answer = platform::ReadStdinLine();
+  if (!platform::StandardInputIsTerminal()) sink_.LineEnd();
+  return answer;
 }
 
 Consent ConsentToReplace(const std::string& inputName, const std::string& outputName, bool force, Question* question) {
@@ -16,7 +18,9 @@ Consent ConsentToReplace(const std::string& inputName, const std::string& output
   if (question == nullptr) return Consent::Kept;
   if (IsStandardStream(inputName)) return Consent::NeedsForce;
   const std::optional<std::string> answer = question->Ask();
-  return answer && (*answer == "Y" || *answer == "y") ? Consent::Given : Consent::Declined;
+  if (answer && (*answer == "Y" || *answer == "y")) return Consent::Given;
+  question->Declined();
+  return Consent::Declined;
 }
 
 }  // namespace td::policy

@@ -25,17 +25,24 @@ class Question {
   virtual ~Question() = default;
   // Shows the question and reads the answer line; nothing at the end of the input.
   virtual std::optional<std::string> Ask() = 0;
+  // Says that the answer declined: the file stays as it was.
+  virtual void Declined() = 0;
 };
 
-// The question as a text on a sink, without a line end, answered by a line of standard input.
+// The question as a text on a sink, answered by a line of standard input. A terminal echoes the
+// answer with its line end; an answer from elsewhere (a pipe, a file) does not, so the question's
+// line is ended after it. A declining answer is followed by `declined` on a line of its own.
 class ConsoleQuestion final : public Question {
  public:
-  ConsoleQuestion(TextSink& sink, std::string_view text) : sink_(sink), text_(text) {}
+  ConsoleQuestion(TextSink& sink, std::string_view text, std::string_view declined)
+      : sink_(sink), text_(text), declined_(declined) {}
   std::optional<std::string> Ask() override;
+  void Declined() override { sink_.OemLine(declined_); }
 
  private:
   TextSink& sink_;
   std::string_view text_;
+  std::string_view declined_;
 };
 
 // A new file, standard output, a device or a FIFO is written at once, and so is any output with

@@ -148,7 +148,7 @@ int RunConversion(ConversionState state, TextSink& out) {
 
   // The same name, or another name of the same file: writing would destroy the input.
   if (OutputIsInput(state.InputFileName, state.OutputFileName)) return ShowUsageOrError({text::SameFile, {}}, out);
-  policy::ConsoleQuestion question(out, text::ReplaceQuestion);
+  policy::ConsoleQuestion question(out, text::ReplaceQuestion, text::NotReplaced);
   switch (policy::ConsentToReplace(state.InputFileName, state.OutputFileName, state.Force, &question)) {
     case policy::Consent::Given: break;
     case policy::Consent::NeedsForce: return ShowUsageOrError({text::NeedsForce, {}}, out);

@@ -89,6 +89,8 @@ using ::td::text::DriveTypeNames;
 // Asked after the report when the output file exists, without a line end; the answer line
 // follows on standard input.
 inline constexpr std::string_view ReplaceQuestion = "Выходной файл уже существует, перезаписать? (y/n):";
+// After an answer that declines: the file stays as it was.
+inline constexpr std::string_view NotReplaced = "Файл не заменён.";
 
 // The messages of the conversion after the report.
 inline constexpr std::string_view GeometryRefused = "ОШИБКА: Такую геометрию нельзя записать в образ!";

@@ -40,7 +40,10 @@ inline std::string TruncatedMessage(size_t offset) {
   return std::string(pelvor::text::Truncated) + std::to_string(offset) + std::string(pelvor::text::TruncatedEnd);
 }
 
-inline const std::string Question{pelvor::text::ReplaceQuestion};
+// The question, ended by a line end when the answer comes from no terminal, as in the tests; and
+// the line after an answer that declines.
+inline const std::string Question = std::string(pelvor::text::ReplaceQuestion) + "\n";
+inline const std::string NotReplaced = Line(pelvor::text::NotReplaced);
 inline const std::string SaveFailed = Line(pelvor::text::SaveFailed);
 
 // 128 cylinders x 128 heads x 8 sectors of 16384 bytes: a raw image of 2 GiB, one byte more than a

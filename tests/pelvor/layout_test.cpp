@@ -102,7 +102,7 @@ TEST(PelvorLayout, JsonRunsRefuseInJson) {
   EXPECT_EQ(bad.status, 1);
   const ProgramResult none = RunPelvor(dir, {"--json"});
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, Expected(Line(pelvor::text::Usage)));
+  EXPECT_EQ(none.err, Expected(Line(pelvor::text::Usage) + Line(pelvor::text::MoreHelp)));
   EXPECT_EQ(none.status, 1);
 }
 

@@ -102,7 +102,7 @@ TEST(PelvorLoss, NoWarningWhenNothingIsWritten) {
     WriteFile(dir / "disk.td0", image.build());
     WriteFile(dir / "disk.dsk", "old");
     ProgramResult result = RunPelvor(dir, {"disk.td0"}, "n\n");
-    EXPECT_EQ(result.out, Expected(head + OutputLines("disk.dsk") + Question));
+    EXPECT_EQ(result.out, Expected(head + OutputLines("disk.dsk") + Question + NotReplaced));
     EXPECT_EQ(result.status, 0);
   }
   {

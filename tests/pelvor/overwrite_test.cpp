@@ -39,7 +39,7 @@ TEST(PelvorOverwrite, OnlyAnAnswerOfYReplacesTheFile) {
     WriteFile(dir / "disk.dsk", old);
     ProgramResult result = RunPelvor(dir, {"disk.td0"}, c.input);
     EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + ReportLines({1, 1, 2, 128, 256, 0}) +
-                                   OutputLines("disk.dsk") + Question));
+                                   OutputLines("disk.dsk") + Question + (c.replaced ? "" : NotReplaced)));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     const Bytes written = ReadFile(dir / "disk.dsk");

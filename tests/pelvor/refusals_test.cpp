@@ -27,6 +27,11 @@ TEST(Refusals, EachHasAMessageAndItsOwnKey) {
     EXPECT_TRUE(keys.insert(reason.key).second);
   }
   EXPECT_FALSE(keys.contains(""));
+  // An unknown option is a bad option to scripts, with a message of its own.
+  Outcome unknown;
+  unknown.refusal = Refusal::UnknownOption;
+  EXPECT_EQ(ReasonOf(unknown).key, "bad-option");
+  EXPECT_EQ(ReasonOf(unknown).message, text::UnknownOption);
 }
 
 // A refused load stands for its result; ImagePacked cannot reach the program once images with

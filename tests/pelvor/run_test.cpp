@@ -40,7 +40,7 @@ TEST(PelvorRun, UsageWhenNoInputNameIsGiven) {
   for (const auto& arguments : {std::vector<std::string>{}, {""}, {"", ""}}) {
     TempDir dir;
     ProgramResult result = RunPelvor(dir, arguments);
-    EXPECT_EQ(result.out, Expected(Line(pelvor::text::Usage)));
+    EXPECT_EQ(result.out, Expected(Line(pelvor::text::Usage) + Line(pelvor::text::MoreHelp)));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(ListDir(dir.path()).empty());
@@ -55,20 +55,27 @@ TEST(PelvorAndSarnik, HelpAndVersionAloneAnswerAtOnce) {
     std::vector<std::string> notAlone;
     std::string notAloneOut;
     std::string helpLines;  // what --help prints after the usage text
+    std::string alone;      // what the program alone prints after it instead
   };
   std::string pelvorHelp, sarnikHelp;
   for (std::string_view line : pelvor::text::HelpLines) pelvorHelp += Line(line);
   for (std::string_view line : sarnik::text::HelpLines) sarnikHelp += Line(line);
   const OptionCase cases[] = {
-      {"pelvor", {"--help", "out.dsk"}, InputLine("--help") + Line(pelvor::text::ReadFailed), pelvorHelp},
-      {"sarnik", {"--version", "in.img"}, std::string(sarnik::text::BadOption) + "--version\n", sarnikHelp},
+      {"pelvor",
+       {"--help", "out.dsk"},
+       std::string(pelvor::text::UnknownOption) + "--help\n",
+       pelvorHelp,
+       Line(pelvor::text::MoreHelp)},
+      {"sarnik", {"--version", "in.img"}, std::string(sarnik::text::BadOption) + "--version\n", sarnikHelp, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
     TempDir dir;
     const ProgramResult usage = RunProgram(c.program, {.workDir = dir.path()});
     const ProgramResult help = RunProgram(c.program, {.arguments = {"--help"}, .workDir = dir.path()});
-    EXPECT_EQ(help.out, usage.out + Expected(c.helpLines));
+    const std::string alone = Expected(c.alone);
+    ASSERT_TRUE(usage.out.ends_with(alone)) << usage.out;
+    EXPECT_EQ(help.out, usage.out.substr(0, usage.out.size() - alone.size()) + Expected(c.helpLines));
     EXPECT_EQ(help.status, 0);
     const ProgramResult version = RunProgram(c.program, {.arguments = {"--version"}, .workDir = dir.path()});
     EXPECT_EQ(version.out, Expected(c.program + " " + TD_PROJECT_VERSION + "\n"));

@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view Golden = R"($ pelvor
 [status 0]
 Формат запуска: pelvor <входной_файл> [выходной файл]
+Подробнее: pelvor --help
 $ pelvor --help
 [status 0]
 Формат запуска: pelvor <входной_файл> [выходной файл]
@@ -37,6 +38,9 @@ $ pelvor --cylinders=5-300 disk.td0
 $ pelvor --to=imd --size=512 disk.td0
 [status 1]
 Ошибка: Неверное значение параметра --size=512
+$ pelvor -h
+[status 1]
+Неизвестный параметр -h
 )";
 
 TEST(PelvorTranscript, UsageHelpAndBadValuesAsWrittenOut) {
@@ -44,7 +48,8 @@ TEST(PelvorTranscript, UsageHelpAndBadValuesAsWrittenOut) {
                                   {"--help"},
                                   {"--head=9x", "disk.td0"},
                                   {"--cylinders=5-300", "disk.td0"},
-                                  {"--to=imd", "--size=512", "disk.td0"}}),
+                                  {"--to=imd", "--size=512", "disk.td0"},
+                                  {"-h"}}),
             Expected(Golden));
 }
 

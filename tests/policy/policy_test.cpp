@@ -16,7 +16,7 @@ namespace {
 
 using policy::Consent;
 
-// A question with a given answer, counting how often it was asked.
+// A question with a given answer, counting how often it was asked and declined.
 class Answer final : public policy::Question {
  public:
   explicit Answer(std::optional<std::string> answer) : answer_(std::move(answer)) {}
@@ -24,7 +24,9 @@ class Answer final : public policy::Question {
     ++asked;
     return answer_;
   }
+  void Declined() override { ++declined; }
   int asked = 0;
+  int declined = 0;
 
  private:
   std::optional<std::string> answer_;
@@ -61,6 +63,7 @@ TEST(Consent, AnExistingFileIsReplacedWithForceOrAYes) {
     Answer answer(c.answer);
     EXPECT_EQ(policy::ConsentToReplace(c.input, c.output, c.force, &answer), c.consent);
     EXPECT_EQ(answer.asked, c.asked ? 1 : 0);
+    EXPECT_EQ(answer.declined, c.consent == Consent::Declined ? 1 : 0);
   }
   // A run that asks nothing keeps an existing file, also with the image on standard input.
   EXPECT_EQ(policy::ConsentToReplace("in", existing, false, nullptr), Consent::Kept);

@@ -164,7 +164,9 @@ TEST(SarnikImage, ForceReplacesAnExistingImageWithoutAsking) {
 // leaves it as it was, reads nothing and ends with status 0.
 TEST(SarnikImage, AsksBeforeReplacingAnExistingFile) {
   const std::string old = "an older image, with a comment and advanced compression";
-  const std::string report = OneSectorReport("disk.img", "disk.td0") + std::string(sarnik::text::ReplaceQuestion);
+  // The answer comes from no terminal, so the question's line is ended after it.
+  const std::string report = OneSectorReport("disk.img", "disk.td0") + Line(sarnik::text::ReplaceQuestion);
+  const std::string declined = Line(sarnik::text::NotReplaced);
   struct Case {
     const char* name;
     std::optional<std::string> answer;
@@ -176,13 +178,13 @@ TEST(SarnikImage, AsksBeforeReplacingAnExistingFile) {
       {"y", "y\n", true, "", true},
       {"Y with a CR LF line end", "Y\r\n", true, "", true},
       {"y without a line end", "y", true, "", true},
-      {"n", "n\n", true, "", false},
-      {"yes", "yes\n", true, "", false},
-      {"y after a blank", " y\n", true, "", false},
-      {"an empty line", "\n", true, "", false},
-      {"the end of the input", std::nullopt, true, "", false},
+      {"n", "n\n", true, declined, false},
+      {"yes", "yes\n", true, declined, false},
+      {"y after a blank", " y\n", true, declined, false},
+      {"an empty line", "\n", true, declined, false},
+      {"the end of the input", std::nullopt, true, declined, false},
       {"yes, then the input is missing", "y\n", false, Line(sarnik::text::OpenFailed), false},
-      {"no, the input is never looked at", "n\n", false, "", false},
+      {"no, the input is never looked at", "n\n", false, declined, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,7 +195,7 @@ TEST(SarnikImage, AsksBeforeReplacingAnExistingFile) {
         RunProgram("sarnik", {{"-h=1", "-c=1", "-n=1", "disk.img"}, c.answer, folder.path(), {}});
     EXPECT_EQ(result.out, Expected(report + c.out));
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, c.out.empty() ? 0 : 1);
+    EXPECT_EQ(result.status, c.out.empty() || c.out == declined ? 0 : 1);
     const Bytes image = ReadFile(folder / "disk.td0");
     if (c.replaced) {
       EXPECT_EQ(image.size(), OneSectorImageSize);
