@@ -10,6 +10,15 @@ void TextSink::OemLine(std::string_view text) {
   LineEnd();
 }
 
+void TextSink::MessageLine(std::string_view text, const platform::SystemReason& reason) {
+  if (reason.empty()) return OemLine(text);
+  if (!text.empty() && (text.back() == '!' || text.back() == '.')) text.remove_suffix(1);
+  Oem(text);
+  Write(": ");
+  User(reason.text);
+  LineEnd();
+}
+
 void TextSink::LineEnd() { Write(platform::LineEnd()); }
 
 void TextSink::User(std::string_view text) { Put(platform::PrintableName(text), platform::TextKind::User); }

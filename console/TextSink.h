@@ -29,6 +29,9 @@ class TextSink {
   // A fixed text (UTF-8 in the source) in the console's character set, without a line end.
   void Oem(std::string_view text) { Put(text, platform::TextKind::Fixed); }
   void OemLine(std::string_view text);
+  // A fixed message as one line; with the system's reason for it, the reason follows after ": "
+  // in place of the message's final "!" or ".".
+  void MessageLine(std::string_view text, const platform::SystemReason& reason);
   void LineEnd();
   // A text of the user's (a file name, an argument) with every control character the terminal
   // would act on shown as '?', in the console's character set.

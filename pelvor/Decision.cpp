@@ -73,7 +73,7 @@ bool LoadInput(Run& run) {
   if (run.options.info || run.options.json) load.listing = &outcome.listing.emplace();
   if (run.options.output == OutputKind::Imd) load.plainImage = &run.plain;
   try {
-    outcome.load = LoadImage(outcome.input, outcome.info, run.raw, LoadCheckCrc, load);
+    outcome.load = LoadImage(outcome.input, outcome.info, run.raw, LoadCheckCrc, load, &outcome.reason);
   } catch (const std::bad_alloc&) {
     if (!run.options.json) throw;
     Release(run.raw);
@@ -159,12 +159,16 @@ bool WriteOutput(Run& run) {
   StagedSave save(bytes, output.name, policy::FlushFor(run.options.sync));
   Release(run.raw);
   Release(run.imd.bytes);
-  if (save.staged() != ImageOk) return Refuse(run, Refusal::WriteFailed);
+  if (save.staged() != ImageOk) {
+    run.outcome.reason = save.reason();
+    return Refuse(run, Refusal::WriteFailed);
+  }
   output.state = OutputState::Written;
   run.outcome.status = StatusOf(run.outcome);
   run.steps.Staged(run.outcome);
   if (save.Commit() != ImageOk) {
     output.state = OutputState::Chosen;
+    run.outcome.reason = save.reason();
     return Refuse(run, Refusal::WriteFailed);
   }
   return true;

@@ -88,6 +88,8 @@ std::string JsonReport(const Outcome& outcome) {
   json["file"] = platform::NameToUtf8(outcome.input);
   json["status"] = outcome.Refused() ? "failed" : outcome.loaded && outcome.warns ? "warnings" : "ok";
   json["error"] = outcome.Refused() ? Json(ReasonOf(outcome).key) : Json(nullptr);
+  // The system's reason for a failed read or write, in English for scripts.
+  json["detail"] = outcome.reason.empty() ? Json(nullptr) : Json(outcome.reason.english);
   json["format"] = header ? Json(ReasonOf(FormatOf(*header)).key) : Json(nullptr);
   json["header"] = header ? HeaderObject(*header) : Json(nullptr);
   for (const char* key : {"comment", "geometry", "counts", "endRecord", "salvage", "tracks"}) json[key] = nullptr;

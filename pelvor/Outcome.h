@@ -60,6 +60,7 @@ struct Outcome {
   Refusal refusal = Refusal::None;      // the first refusal met, or none
   std::string badOption;                // Refusal::BadOption: the option as given
   ImageError load = ImageOk;            // the load's result (Refusal::Load when not ImageOk)
+  platform::SystemReason reason;        // the system's reason for a failed read or write, if it gave one
   bool loaded = false;                  // the image loaded: `info` holds it
   ImageInfo info;                       // geometry, comment, counts (of an ImageDisk image: its own)
   std::optional<ImageListing> listing;  // record by record, when asked (--info, --json); of an

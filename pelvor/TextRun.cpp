@@ -53,7 +53,7 @@ void TextRun::Finished(const Outcome& outcome) {
     out_.Write(std::to_string(outcome.imdTrack.cylinder) + "." + std::to_string(SideOf(outcome.imdTrack)));
     out_.OemLine(text::ImdSectorsEnd);
   } else if (outcome.Refused()) {
-    out_.OemLine(ReasonOf(outcome).message);
+    out_.MessageLine(ReasonOf(outcome).message, outcome.reason);
   } else if (outcome.infoOnly || outcome.Written()) {
     WriteLossWarnings(out_, outcome.info);
   }

@@ -89,12 +89,13 @@ std::optional<int> ReadRaw(TextSink& out, const ConversionState& state, uint64_t
     measured = size;
     return check(size);
   };
-  switch (ReadWholeFile(state.InputFileName, raw, largest, measure)) {
+  platform::SystemReason reason;
+  switch (ReadWholeFile(state.InputFileName, raw, largest, measure, &reason)) {
     case ImageOk: break;
     case ImageWrongSize: refused = true; return std::nullopt;
     case ImageNoMemory: return ShowUsageOrError({text::NoMemory, {}}, out);
     case ImageEmpty: return ShowUsageOrError({text::EmptyInput, {}}, out);
-    default: return ShowUsageOrError({text::OpenFailed, {}}, out);
+    default: out.MessageLine(text::OpenFailed, reason); return 1;
   }
   // A file that delivers fewer bytes than it measured is not converted half-read.
   if (static_cast<int64_t>(raw.size()) != measured) return ShowUsageOrError({text::OpenFailed, {}}, out);
@@ -169,8 +170,10 @@ int RunConversion(ConversionState state, TextSink& out) {
   auto image = WritePlainImage(layout, raw);
   std::vector<uint8_t>().swap(raw);  // the raw image is done with: the packing needs only the plain one
   if (image && state.Advanced) image = PackPlainImage(*image);
-  if (!image || SaveFile(*image, state.OutputFileName, policy::FlushFor(state.Sync)) != ImageOk) {
-    return ShowUsageOrError({text::WriteFailed, {}}, out);
+  platform::SystemReason reason;
+  if (!image || SaveFile(*image, state.OutputFileName, policy::FlushFor(state.Sync), &reason) != ImageOk) {
+    out.MessageLine(text::WriteFailed, reason);
+    return 1;
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "ImageBuilder.h"
 #include "PelvorTexts.h"
 #include "ProgramRunner.h"
+#include "Reasons.h"
 
 namespace td::test {
 
@@ -44,7 +45,6 @@ inline std::string TruncatedMessage(size_t offset) {
 // the line after an answer that declines.
 inline const std::string Question = std::string(pelvor::text::ReplaceQuestion) + "\n";
 inline const std::string NotReplaced = Line(pelvor::text::NotReplaced);
-inline const std::string SaveFailed = Line(pelvor::text::SaveFailed);
 
 // 128 cylinders x 128 heads x 8 sectors of 16384 bytes: a raw image of 2 GiB, one byte more than a
 // 32-bit program can hold, described by a file of a few bytes.

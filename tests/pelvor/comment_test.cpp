@@ -95,12 +95,6 @@ void CheckComments(const Dates& dates, const std::vector<std::pair<std::string, 
 TEST(PelvorComment, DateLineAndTextFollowTheReport) { CheckComments({WindowsTarget}, {}, Expected); }
 
 #ifndef _WIN32
-bool LocaleInstalled(const char* name) {
-  const locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
-  if (locale) freelocale(locale);
-  return locale != nullptr;
-}
-
 // The Russian locale's own date and time formats, which a program that never set its locale
 // would not use.
 TEST(PelvorComment, TheRussianLocaleShowsItsOwnDateFormat) {

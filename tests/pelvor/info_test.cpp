@@ -145,7 +145,7 @@ TEST(PelvorInfo, StatusTellsWhetherAConversionWouldWarnOrFail) {
   EXPECT_EQ(clean.status, 0);
 
   const ProgramResult missing = RunPelvor(dir, {"--info", "missing.td0"});
-  EXPECT_EQ(missing.out, Expected(InputLine("missing.td0") + Line(ReadFailed)));
+  EXPECT_EQ(missing.out, Expected(InputLine("missing.td0") + WithReason(ReadFailed, Cause::NoSuchFile)));
   EXPECT_EQ(missing.status, 1);
 
   const ProgramResult named = RunPelvor(dir, {"--", "--info", "out.dsk"}, "");

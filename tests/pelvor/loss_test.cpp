@@ -109,7 +109,8 @@ TEST(PelvorLoss, NoWarningWhenNothingIsWritten) {
     TempDir dir;
     WriteFile(dir / "disk.td0", image.build());
     ProgramResult result = RunPelvor(dir, {"disk.td0", "nowhere/disk.dsk"});
-    EXPECT_EQ(result.out, Expected(head + OutputLines("nowhere/disk.dsk") + SaveFailed));
+    EXPECT_EQ(result.out, Expected(head + OutputLines("nowhere/disk.dsk") +
+                                   WithReason(pelvor::text::SaveFailed, Cause::NoSuchFolder)));
     EXPECT_EQ(result.status, 1);
   }
 }

@@ -52,7 +52,7 @@ TEST(PelvorNames, NamesArePrintedAsTheyAreSaveForControlCharacters) {
   // clang-format off
   ProgramResult c1 = RunPelvor(dir, {"a\xC2\x9B" "2Jb\x9B" "2J.td0"});
   // clang-format on
-  EXPECT_EQ(c1.out, Expected(InputLine("a?2Jb?2J.td0") + Line(pelvor::text::ReadFailed)));
+  EXPECT_EQ(c1.out, Expected(InputLine("a?2Jb?2J.td0") + WithReason(pelvor::text::ReadFailed, Cause::NoSuchFile)));
   EXPECT_EQ(c1.status, 1);
 }
 

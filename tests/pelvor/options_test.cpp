@@ -25,7 +25,7 @@ TEST(PelvorOptions, AnUnknownOptionIsRefusedBeforeAnythingIsRead) {
       {{"-h", "disk.td0"}, Unknown("-h")},
       {{"disk.td0", "-x"}, Unknown("-x")},
       {{"-x"}, Unknown("-x")},
-      {{"--", "-h", "-x"}, InputLine("-h") + Line(pelvor::text::ReadFailed)},
+      {{"--", "-h", "-x"}, InputLine("-h") + WithReason(pelvor::text::ReadFailed, Cause::NoSuchFile)},
       // The first refused argument decides.
       {{"-x", "--head=9x", "disk.td0"}, Unknown("-x")},
       {{"--head=9x", "-x", "disk.td0"}, Line(std::string(pelvor::text::BadOptionValue) + "--head=9x")},

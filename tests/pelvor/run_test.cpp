@@ -166,32 +166,34 @@ TEST(PelvorRun, ConvertsAWholeDiskWithTheReport) {
 struct LoadErrorCase {
   const char* name;
   std::optional<Bytes> file;  // none: no input file at all
-  std::string_view message;
+  std::string line;           // the message after the input's line
 };
 
 TEST(PelvorRun, EachLoadErrorHasItsMessageAndStatusOne) {
   const std::string cutInTheFirstSector = TruncatedMessage(ImageHeaderSize + TrackHeaderSize);
   const LoadErrorCase cases[] = {
-      {"missing file", std::nullopt, pelvor::text::ReadFailed},
-      {"empty file", Bytes{}, pelvor::text::EmptyInput},
-      {"not an image", Bytes{'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF}, pelvor::text::NotRecognised},
-      {"shorter than its header", Bytes{'T', 'D', 0, 0}, pelvor::text::NotRecognised},
-      {"image header CRC", WithHeaderCrcFlipped(OneSectorImage()), pelvor::text::BadCrc},
-      {"track header CRC", OneSectorImage({.trackCrc = TrackCrc({1, 0, 0, 0}) ^ 0xFF}), pelvor::text::BadCrc},
-      {"sector data CRC", OneSectorImage({.sectorCrc = SectorCrc(Bytes(128, 0x5A)) ^ 0xFF}), pelvor::text::BadCrc},
-      {"track of cylinder 255", ImageBuilder(1).track(0, 255, 0).end().build(), pelvor::text::BadSectorHeader},
-      {"sector header cut short", ImageBuilder(1).track(1, 0, 0).bytes(Bytes{0, 0, 1}).build(), cutInTheFirstSector},
+      {"missing file", std::nullopt, WithReason(pelvor::text::ReadFailed, Cause::NoSuchFile)},
+      {"empty file", Bytes{}, Line(pelvor::text::EmptyInput)},
+      {"not an image", Bytes{'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF}, Line(pelvor::text::NotRecognised)},
+      {"shorter than its header", Bytes{'T', 'D', 0, 0}, Line(pelvor::text::NotRecognised)},
+      {"image header CRC", WithHeaderCrcFlipped(OneSectorImage()), Line(pelvor::text::BadCrc)},
+      {"track header CRC", OneSectorImage({.trackCrc = TrackCrc({1, 0, 0, 0}) ^ 0xFF}), Line(pelvor::text::BadCrc)},
+      {"sector data CRC", OneSectorImage({.sectorCrc = SectorCrc(Bytes(128, 0x5A)) ^ 0xFF}),
+       Line(pelvor::text::BadCrc)},
+      {"track of cylinder 255", ImageBuilder(1).track(0, 255, 0).end().build(), Line(pelvor::text::BadSectorHeader)},
+      {"sector header cut short", ImageBuilder(1).track(1, 0, 0).bytes(Bytes{0, 0, 1}).build(),
+       Line(cutInTheFirstSector)},
       {"data block cut short", Slice(OneSectorImage(), 0, ImageHeaderSize + TrackHeaderSize + SectorHeaderSize + 50),
-       cutInTheFirstSector},
-      {"encoding 3", OneSectorImage({.block = Bytes{3, 0, 0, 0, 0}}), pelvor::text::BadSectorData},
-      {"run kind 5", OneSectorImage({.block = Bytes{EncodingRuns, 5, 1, 0, 0}}), pelvor::text::BadSectorData},
+       Line(cutInTheFirstSector)},
+      {"encoding 3", OneSectorImage({.block = Bytes{3, 0, 0, 0, 0}}), Line(pelvor::text::BadSectorData)},
+      {"run kind 5", OneSectorImage({.block = Bytes{EncodingRuns, 5, 1, 0, 0}}), Line(pelvor::text::BadSectorData)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     if (c.file) WriteFile(dir / "disk.td0", *c.file);
     ProgramResult result = RunPelvor(dir, {"disk.td0"});
-    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + Line(c.message)));
+    EXPECT_EQ(result.out, Expected(InputLine("disk.td0") + c.line));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(dir.path()), c.file ? std::vector<std::string>{"disk.td0"} : std::vector<std::string>{});
@@ -208,11 +210,14 @@ TEST(PelvorRun, FoldersInTheWayFailTheRun) {
     std::string out;
   };
   const FolderCase cases[] = {
-      {"the input is a folder", {"in"}, InputLine("in") + Line(pelvor::text::ReadFailed)},
-      {"the output is a folder", {"disk.td0", "out"}, InputLine("disk.td0") + report + OutputLines("out") + SaveFailed},
+      {"the input is a folder", {"in"}, InputLine("in") + WithReason(pelvor::text::ReadFailed, Cause::IsAFolder)},
+      {"the output is a folder",
+       {"disk.td0", "out"},
+       InputLine("disk.td0") + report + OutputLines("out") + WithReason(pelvor::text::SaveFailed, Cause::IsAFolder)},
       {"the output's folder is missing",
        {"disk.td0", "nowhere/disk.dsk"},
-       InputLine("disk.td0") + report + OutputLines("nowhere/disk.dsk") + SaveFailed},
+       InputLine("disk.td0") + report + OutputLines("nowhere/disk.dsk") +
+           WithReason(pelvor::text::SaveFailed, Cause::NoSuchFolder)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

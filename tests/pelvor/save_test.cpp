@@ -29,7 +29,7 @@ const Geometry Disk{1, 1, 2, 0};
 // A conversion by one of the programs into `target`, answering yes to the question.
 struct Converter {
   std::string program;
-  std::string failure;  // the message of a failed save
+  std::string_view failure;  // the message of a failed save, before the system's reason
   void WriteInput(const TempDir& dir) const {
     if (program == "pelvor") WriteFile(dir / "disk.td0", MakePlainImage(Disk));
     else WriteFile(dir / "disk.img", MakeRawImage(Disk));
@@ -49,8 +49,8 @@ struct Converter {
 };
 
 const Converter Converters[] = {
-    {"pelvor", Line(pelvor::text::SaveFailed)},
-    {"sarnik", Line(sarnik::text::WriteFailed)},
+    {"pelvor", pelvor::text::SaveFailed},
+    {"sarnik", sarnik::text::WriteFailed},
 };
 
 std::string Tail(const std::string& text, size_t length) {
@@ -138,7 +138,8 @@ TEST(Saving, LinksThatLoopFailTheSave) {
     fs::create_symlink("a", dir / "b");
     converter.WriteInput(dir);
     const ProgramResult result = converter.Run(dir, "a");
-    EXPECT_EQ(Tail(result.out, converter.failure.size()), Expected(converter.failure));
+    const std::string failed = Expected(WithReason(converter.failure, Cause::LinkLoop));
+    EXPECT_EQ(Tail(result.out, failed.size()), failed);
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(fs::is_symlink(dir / "a") && fs::is_symlink(dir / "b"));
   }
@@ -279,7 +280,8 @@ TEST(Saving, TheFileSizeLimitFailsTheSaveAndLeavesNothing) {
                 : RunProgram("sarnik",
                              {{"-t=1", "-h=2", "-c=40", "-n=9", "-s=512", "disk.img", "out"}, "y\n", dir.path(), {}});
       }
-      EXPECT_EQ(Tail(result.out, Expected(converter.failure).size()), Expected(converter.failure));
+      const std::string failed = Expected(WithReason(converter.failure, Cause::TooLarge));
+      EXPECT_EQ(Tail(result.out, failed.size()), failed);
       EXPECT_EQ(result.err, "");
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(ListDir(dir.path()), before);

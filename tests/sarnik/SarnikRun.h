@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ProgramRunner.h"
+#include "Reasons.h"
 #include "SarnikTexts.h"
 #include "TeleDisk10.h"
 

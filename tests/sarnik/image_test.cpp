@@ -128,15 +128,16 @@ TEST(SarnikImage, NeverWritesOverItsInput) {
 }
 
 TEST(SarnikImage, AFailedWriteLeavesNoImageAndNoTemporaryFile) {
-  const std::vector<std::string> targets = {"taken", "missing/out.td0", "disk.img/out.td0"};
-  for (const auto& target : targets) {
+  const std::pair<std::string, Cause> targets[] = {
+      {"taken", Cause::IsAFolder}, {"missing/out.td0", Cause::NoSuchFolder}, {"disk.img/out.td0", Cause::NotAFolder}};
+  for (const auto& [target, cause] : targets) {
     SCOPED_TRACE(target);
     TempDir folder;
     WriteFile(folder / "disk.img", Bytes(128, 0xE5));
     std::filesystem::create_directory(folder / "taken");  // a folder where the image should go
     WriteFile(folder / "taken" / "kept", std::string_view("kept"));
     const ProgramResult result = RunSarnik(folder, {"-h=1", "-c=1", "-n=1", "disk.img", target});
-    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.img", target) + MessageLine(sarnik::text::WriteFailed)));
+    EXPECT_EQ(result.out, Expected(OneSectorReport("disk.img", target) + WithReason(sarnik::text::WriteFailed, cause)));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(ListDir(folder.path()), (std::vector<std::string>{"disk.img", "taken"}));
     EXPECT_EQ(ListDir(folder / "taken"), std::vector<std::string>{"kept"});
@@ -183,7 +184,7 @@ TEST(SarnikImage, AsksBeforeReplacingAnExistingFile) {
       {"y after a blank", " y\n", true, declined, false},
       {"an empty line", "\n", true, declined, false},
       {"the end of the input", std::nullopt, true, declined, false},
-      {"yes, then the input is missing", "y\n", false, Line(sarnik::text::OpenFailed), false},
+      {"yes, then the input is missing", "y\n", false, WithReason(sarnik::text::OpenFailed, Cause::NoSuchFile), false},
       {"no, the input is never looked at", "n\n", false, declined, false},
   };
   for (const Case& c : cases) {

@@ -98,7 +98,7 @@ TEST(SarnikProgram, NamesAndArgumentsReachTheTerminalWithoutControls) {
       // clang-format on
       {{"-h=1", "-c=1", "-n=9", "x\x1B[2Jy\x9B.img"},
        Report({"1", "1", "9", "128", "250", DefaultDrive, "x?[2Jy?.img", "x?[2Jy?.td0"}) +
-           MessageLine(sarnik::text::OpenFailed)},
+           WithReason(sarnik::text::OpenFailed, Cause::NoSuchFile)},
   };
   for (const auto& [args, out] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -133,7 +133,7 @@ TEST(SarnikProgram, InputFailuresFollowTheReport) {
     std::string after;
   };
   const std::vector<FailureCase> cases = {
-      {"missing input", std::nullopt, "1", MessageLine(sarnik::text::OpenFailed)},
+      {"missing input", std::nullopt, "1", WithReason(sarnik::text::OpenFailed, Cause::NoSuchFile)},
       {"empty input", 0, "1", MessageLine(sarnik::text::EmptyInput)},
       {"empty input, no cylinders", 0, "0", MessageLine(sarnik::text::EmptyInput)},
       {"one byte short", 1151, "1", SizeMismatch("1151", "1152")},
@@ -176,7 +176,8 @@ TEST(SarnikProgram, AGeometryThatDoesNotReadBackIsRefusedBeforeTheInput) {
     TempDir folder;
     const ProgramResult result =
         RunSarnik(folder, {"-h=" + c.heads, "-c=" + c.cylinders, "-n=" + c.sectors, "disk.img"});
-    const std::string after = MessageLine(c.refused ? sarnik::text::GeometryRefused : sarnik::text::OpenFailed);
+    const std::string after = c.refused ? MessageLine(sarnik::text::GeometryRefused)
+                                        : WithReason(sarnik::text::OpenFailed, Cause::NoSuchFile);
     EXPECT_EQ(result.out,
               Expected(Report({c.heads, c.cylinders, c.sectors, "128", "250", DefaultDrive, "disk.img", "disk.td0"}) +
                        after));

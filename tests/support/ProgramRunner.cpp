@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -223,6 +224,12 @@ std::vector<std::pair<std::string, std::string>> LocaleSetting(const std::string
     setting.emplace_back("WINEPREFIX", prefix);
   }
   return setting;
+}
+
+bool LocaleInstalled(const char* name) {
+  const locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
+  if (locale) freelocale(locale);
+  return locale != nullptr;
 }
 
 std::string TerminalText(std::string_view bytes) {

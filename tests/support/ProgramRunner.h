@@ -58,6 +58,9 @@ inline constexpr bool WindowsTarget = TD_TARGET_WINDOWS;
 // regional settings in its prefix and would hand them to the runs of other tests.
 std::vector<std::pair<std::string, std::string>> LocaleSetting(const std::string& locale);
 
+// Whether the system has the locale `name` (ru_RU.UTF-8, ru_RU.KOI8-R), for a run in it.
+bool LocaleInstalled(const char* name);
+
 // What a terminal shows of `bytes`: the text without control sequences, carriage returns and
 // blanks (a terminal may move the cursor over a blank instead of printing it).
 std::string TerminalText(std::string_view bytes);
