@@ -130,9 +130,10 @@ TEST(FailureCauses, EachGivesItsReasonAfterTheMessage) {
 TEST(FailureCauses, TheReasonSpeaksTheUsersLanguageAndJsonEnglish) {
   TempDir dir;
   if (!WindowsTarget && LocaleInstalled("ru_RU.UTF-8")) {
-    const ProgramResult russian =
-        RunProgram("pelvor", {.arguments = {"missing.td0"}, .workDir = dir.path(), .environment = {{"LC_ALL", "ru_RU.UTF-8"}}});
-    EXPECT_EQ(russian.out, InputLine("missing.td0") + "Ошибка: Не удалось прочитать входной файл: Нет такого файла или каталога\n");
+    const ProgramResult russian = RunProgram(
+        "pelvor", {.arguments = {"missing.td0"}, .workDir = dir.path(), .environment = {{"LC_ALL", "ru_RU.UTF-8"}}});
+    EXPECT_EQ(russian.out,
+              InputLine("missing.td0") + "Ошибка: Не удалось прочитать входной файл: Нет такого файла или каталога\n");
   }
   const ProgramResult json = RunPelvor(dir, {"--json", "missing.td0", "out.dsk"});
   const nlohmann::json object = nlohmann::json::parse(json.out);

@@ -137,7 +137,7 @@ TEST(SarnikInference, RefusedWithoutAGeometry) {
        {"-h=2", "disk.img"},
        Bytes(1474560),
        Report({"2", "0", "0", "128", "250", DefaultDrive, "disk.img", "disk.td0"}) + SizeMismatch("1474560", "0")},
-      {"a missing file", {"disk.img"}, std::nullopt, Line(sarnik::text::OpenFailed)},
+      {"a missing file", {"disk.img"}, std::nullopt, WithReason(sarnik::text::OpenFailed, Cause::NoSuchFile)},
       {"an empty file", {"disk.img"}, Bytes{}, Line(sarnik::text::EmptyInput)},
   };
   for (const RefusedCase& c : cases) {
