@@ -28,15 +28,15 @@ constexpr int ExitIncomplete = 2;
 enum class Refusal : uint8_t {
   None,
   UnknownOption,  // an argument that starts with "-" and names no option
-  BadOption,     // a layout option with a value it does not take
-  NoOutputName,  // an input that is no regular file, and no output name
-  Load,          // the image did not load (Outcome::load says why)
-  ImdSide,       // an ImageDisk image cannot name a side above 63 (Outcome::imdTrack has one)
-  ImdSectors,    // nor hold more than 255 sectors in a track (Outcome::imdTrack is the track)
-  EmptyLayout,   // the chosen tracks hold no sector with data: nothing to write
-  SameFile,      // the output is the input
-  NeedsForce,    // the output exists and the image comes from standard input, so no answer can
-  WriteFailed,   // the output could not be written
+  BadOption,      // a layout option with a value it does not take
+  NoOutputName,   // an input that is no regular file, and no output name
+  Load,           // the image did not load (Outcome::load says why)
+  ImdSide,        // an ImageDisk image cannot name a side above 63 (Outcome::imdTrack has one)
+  ImdSectors,     // nor hold more than 255 sectors in a track (Outcome::imdTrack is the track)
+  EmptyLayout,    // the chosen tracks hold no sector with data: nothing to write
+  SameFile,       // the output is the input
+  NeedsForce,     // the output exists and the image comes from standard input, so no answer can
+  WriteFailed,    // the output could not be written
 };
 
 // What became of the output.
