@@ -80,5 +80,34 @@ TEST(PelvorOverwrite, TheInputIsNeverTheOutput) {
   }
 }
 
+// An answer typed on a terminal is echoed with its line end, so the question's line needs no
+// other; declining says so on the next line.
+TEST(PelvorOverwrite, AnAnswerFromATerminalEndsTheLineItself) {
+  if (WindowsTarget) GTEST_SKIP() << "a POSIX terminal";
+  const Geometry disk{1, 1, 2, 0};
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes);
+    TempDir dir;
+    WriteFile(dir / "disk.td0", MakePlainImage(disk));
+    WriteFile(dir / "disk.dsk", "old");
+    const ProgramResult result = RunProgram("pelvor", {.arguments = {"disk.td0"},
+                                                       .input = yes ? "y\n" : "n\n",
+                                                       .workDir = dir.path(),
+                                                       .terminal = true,
+                                                       .typeAfter = std::string(pelvor::text::ReplaceQuestion)});
+    // The terminal ends each line with CR LF, the echoed answer's too.
+    std::string shown;
+    for (char c : InputLine("disk.td0") + ReportLines({1, 1, 2, 128, 256, 0}) + OutputLines("disk.dsk")) {
+      if (c == '\n') shown += '\r';
+      shown += c;
+    }
+    shown += std::string(pelvor::text::ReplaceQuestion) + (yes ? "y\r\n" : "n\r\n");
+    if (!yes) shown += std::string(pelvor::text::NotReplaced) + "\r\n";
+    EXPECT_EQ(result.out, shown);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFile(dir / "disk.dsk") == MakeRawImage(disk), yes);
+  }
+}
+
 }  // namespace
 }  // namespace td::test

@@ -119,12 +119,16 @@ StartedProgram::StartedProgram(std::string_view program, const ProgramRun& run)
     if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) throw std::runtime_error("no terminal");
     terminalName = ptsname(terminal_);
     captureOut_ = false;
+    typeAfter_ = run.typeAfter;
+    typed_ = run.input.value_or("");
   }
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    int in = run.inputPipe ? feed[0] : open(inPath.c_str(), O_RDONLY);
     if (run.terminal) setsid();  // the terminal becomes the program's own
+    int in = run.inputPipe                            ? feed[0]
+             : run.terminal && !run.typeAfter.empty() ? open(terminalName.c_str(), O_RDWR)
+                                                      : open(inPath.c_str(), O_RDONLY);
     int out =
         run.terminal ? open(terminalName.c_str(), O_RDWR) : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = run.terminal ? dup(out) : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -175,7 +179,14 @@ ProgramResult StartedProgram::Wait() {
   if (terminal_ >= 0) {
     // Read while the program runs, so that it never waits on a full terminal; then what is left,
     // until the terminal stays quiet (a helper process of wine may hold it open).
-    while (waitpid(pid_, &status, WNOHANG) == 0) ReadTerminal(terminal_, 20, shown);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      ReadTerminal(terminal_, 20, shown);
+      if (!typeAfter_.empty() && shown.find(typeAfter_) != std::string::npos) {
+        // A terminal that takes less has said all there is to test; the run goes on to its end.
+        (void)!write(terminal_, typed_.data(), typed_.size());
+        typeAfter_.clear();
+      }
+    }
     while (ReadTerminal(terminal_, 300, shown)) {
     }
     close(terminal_);

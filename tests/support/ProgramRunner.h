@@ -42,6 +42,9 @@ struct ProgramRun {
   // `out`; for the console path of the Windows programs, which wine shows on the terminal in its
   // own character set, with its control sequences (TerminalText takes them out).
   bool terminal = false;
+  // With `terminal`: standard input is the terminal too, and `input` is typed on it once the
+  // output shows this text (a question), echoed as a terminal echoes it. POSIX programs only.
+  std::string typeAfter{};
   // POSIX programs only: the most address space the program may take (RLIMIT_AS), so that memory
   // runs out where the test wants it to; 0: no limit.
   uint64_t addressSpace = 0;
@@ -83,7 +86,9 @@ class StartedProgram {
  private:
   std::unique_ptr<TempDir> io_;  // the files of its standard streams
   bool captureOut_;
-  int terminal_ = -1;   // the pseudo-terminal's controlling end, when the program writes to one
+  int terminal_ = -1;  // the pseudo-terminal's controlling end, when the program writes to one
+  std::string typeAfter_;
+  std::string typed_;   // what is typed on the terminal after `typeAfter_`
   std::thread feeder_;  // writes the input into the pipe of standard input
   int pid_ = -1;
 };
