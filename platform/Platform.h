@@ -145,10 +145,25 @@ enum class Flush { WhenReplacing, Always };
 // Commit renames over it; a symbolic link is followed to that file; a device or FIFO is written
 // in place. Destroyed without a successful Commit, it removes the temporary file, and so does a
 // signal that ends the run.
+// A part of what an output receives: `size` bytes from `bytes`, or `size` zero bytes where
+// `bytes` is null.
+struct OutputPart {
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+};
+
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
-  virtual bool Write(std::span<const uint8_t> bytes) = 0;
+  bool Write(std::span<const uint8_t> bytes) {
+    const OutputPart whole{bytes.data(), bytes.size()};
+    return WriteParts(std::span(&whole, 1));
+  }
+  // Writes the parts in order, gathered into few system calls. A long run of zeros in a file of
+  // our own (the temporary file) is skipped, so that the file system can leave a hole there, and
+  // the file's size set when it is prepared; elsewhere (a device, a FIFO, standard output) zeros
+  // are written.
+  virtual bool WriteParts(std::span<const OutputPart> parts) = 0;
   // Everything of Commit short of replacing the target: the data checked, flushed as the file's
   // Flush says, and the file closed; false when any step or earlier write failed. Once prepared,
   // only the rename of Commit is left, and a file destroyed without it leaves the target as it was.

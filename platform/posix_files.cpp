@@ -17,6 +17,7 @@
 
 #include "Platform.h"
 #include "PosixFileCalls.h"
+#include "PosixWrites.h"
 #include "StreamInput.h"
 
 namespace td::platform {
@@ -24,7 +25,9 @@ namespace td::platform {
 PosixFileCalls fileCalls = {
     [](const char* name, int flags, mode_t mode) { return ::open(name, flags, mode); },
     ::mkostemp,
-    ::write,
+    ::writev,
+    ::lseek,
+    ::ftruncate,
     ::fsync,
     ::close,
     ::linkat,
@@ -137,17 +140,6 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = fileCalls.write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
 // Gives a new file the owner and group of the file it replaces, as far as the process may:
 // only root may give a file away, and a member of its group may still keep the group.
 bool KeepOwnerAndGroup(int fd, const struct stat& existing) {
@@ -213,7 +205,9 @@ class PosixOutputFile final : public OutputFile {
     return OpenUnnamed() || OpenNamed();
   }
 
-  bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAll(fd_, bytes); }
+  bool WriteParts(std::span<const OutputPart> parts) override {
+    return ok_ = ok_ && platform::WriteParts(fd_, parts, !inPlace_, endsInHole_);
+  }
 
   bool Prepare() override {
     if (!prepared_) preparedOk_ = PrepareOnce();
@@ -241,7 +235,8 @@ class PosixOutputFile final : public OutputFile {
       return Close() && flushed;
     }
     flushes_ = flush_ == Flush::Always || TargetExists();
-    const bool written = ok_ && TakeAttributes() && (!flushes_ || Flushed());
+    const bool sized = !endsInHole_ || SetSizeToPosition(fd_);
+    const bool written = ok_ && sized && TakeAttributes() && (!flushes_ || Flushed());
     if (!written) return Close() && written;
     SignalsHeld held;
     const bool named = !unnamed_ || LinkUnnamed();
@@ -344,6 +339,7 @@ class PosixOutputFile final : public OutputFile {
   bool flushes_ = false;  // the save waits for the disk: it replaces a file, or every save does
   bool prepared_ = false;
   bool preparedOk_ = false;
+  bool endsInHole_ = false;  // the last part written was a run of zeros skipped, not written
 };
 
 // The file a name ends at once its symbolic links are followed; a dangling link names the file

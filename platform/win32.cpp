@@ -15,6 +15,7 @@
 #include "Platform.h"
 #include "StreamInput.h"
 #include "Win32FileCalls.h"
+#include "Win32Writes.h"
 
 namespace td::platform {
 
@@ -190,18 +191,6 @@ void ForgetTemp(const std::string& name) {
   ReleaseSRWLockExclusive(&pendingLock);
 }
 
-// Writes all of `bytes` in pieces of at most 1 GiB; false when a write fails or makes no progress.
-bool WriteAllTo(HANDLE file, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const auto want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    DWORD put = 0;
-    if (!WriteFile(file, bytes.data() + done, want, &put, nullptr) || put == 0) return false;
-    done += put;
-  }
-  return true;
-}
-
 class Win32OutputFile final : public OutputFile {
  public:
   Win32OutputFile(HANDLE file, std::string tempName, std::string target, Flush flush)
@@ -213,7 +202,9 @@ class Win32OutputFile final : public OutputFile {
     if (!committed_) DeleteFileA(tempName_.c_str());
     ForgetTemp(tempName_);
   }
-  bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAllTo(file_, bytes); }
+  bool WriteParts(std::span<const OutputPart> parts) override {
+    return ok_ = ok_ && WritePartsTo(file_, parts, true, endsInHole_);
+  }
   // Where the rename replaces a file (or with Flush::Always), the data reaches the disk before
   // the rename makes it the target, and the rename before the call returns, so that a power cut
   // leaves the old file or the whole new one. A new file is renamed without waiting for the disk.
@@ -222,7 +213,8 @@ class Win32OutputFile final : public OutputFile {
     prepared_ = true;
     if (file_ == INVALID_HANDLE_VALUE) return false;
     flushes_ = flush_ == Flush::Always || GetFileAttributesA(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
-    const bool flushed = ok_ && (!flushes_ || fileCalls.flushFileBuffers(file_));
+    const bool sized = !endsInHole_ || SetEndAtPointer(file_);
+    const bool flushed = ok_ && sized && (!flushes_ || fileCalls.flushFileBuffers(file_));
     const bool closed = CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
     return preparedOk_ = flushed && closed;
@@ -246,6 +238,7 @@ class Win32OutputFile final : public OutputFile {
   bool committed_ = false;
   bool prepared_ = false;
   bool preparedOk_ = false;
+  bool endsInHole_ = false;  // the last part written was a run of zeros skipped, not written
 };
 
 // Standard output or a device (NUL, COM1), written in place: no temporary file, nothing to rename.
@@ -259,7 +252,10 @@ class Win32StreamOutput final : public OutputFile {
   }
   Win32StreamOutput(const Win32StreamOutput&) = delete;
   Win32StreamOutput& operator=(const Win32StreamOutput&) = delete;
-  bool Write(std::span<const uint8_t> bytes) override { return ok_ = ok_ && WriteAllTo(stream_, bytes); }
+  bool WriteParts(std::span<const OutputPart> parts) override {
+    bool endsInHole = false;
+    return ok_ = ok_ && WritePartsTo(stream_, parts, false, endsInHole);
+  }
   // A file behind the redirection or a disk gets its data onto the disk; a pipe or a console has
   // none to flush.
   bool Prepare() override {

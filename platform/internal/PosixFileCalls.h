@@ -3,13 +3,16 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 namespace td::platform {
 
 struct PosixFileCalls {
   int (*open)(const char* name, int flags, mode_t mode);
   int (*mkostemp)(char* pattern, int flags);
-  ssize_t (*write)(int fd, const void* bytes, size_t count);
+  ssize_t (*writev)(int fd, const iovec* vectors, int count);
+  off_t (*lseek)(int fd, off_t offset, int whence);  // past a hole of the temporary file, and back to its end
+  int (*ftruncate)(int fd, off_t size);              // the size of a temporary file that ends in a hole
   int (*fsync)(int fd);
   int (*close)(int fd);
   int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);

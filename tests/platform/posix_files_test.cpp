@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "Bytes.h"
+#include "Fifos.h"
 #include "Platform.h"
 #include "PosixFileCalls.h"
 #include "TestFiles.h"
@@ -60,21 +62,25 @@ struct FailureCase {
 const FailureCase Cases[] = {
     {"a write fails midway",
      [](PosixFileCalls& calls) {
-       calls.write = [](int fd, const void* bytes, size_t count) -> ssize_t {
-         return ++writes == 1 ? System.write(fd, bytes, count / 2) : Fail(ENOSPC);
+       calls.writev = [](int fd, const iovec* vectors, int) -> ssize_t {
+         return ++writes == 1 ? write(fd, vectors[0].iov_base, vectors[0].iov_len / 2) : Fail(ENOSPC);
        };
      },
      Outcome::Failed},
     {"a write makes no progress",
-     [](PosixFileCalls& calls) { calls.write = [](int, const void*, size_t) -> ssize_t { return 0; }; },
+     [](PosixFileCalls& calls) { calls.writev = [](int, const iovec*, int) -> ssize_t { return 0; }; },
      Outcome::Failed},
     {"interrupted and short writes are resumed",
      [](PosixFileCalls& calls) {
-       calls.write = [](int fd, const void* bytes, size_t count) -> ssize_t {
-         return ++writes % 2 ? Fail(EINTR) : System.write(fd, bytes, count < 3 ? count : 3);
+       calls.writev = [](int fd, const iovec* vectors, int) -> ssize_t {
+         return ++writes % 2 ? Fail(EINTR) : write(fd, vectors[0].iov_base, std::min<size_t>(vectors[0].iov_len, 3));
        };
      },
      Outcome::Saved},
+    {"skipping a run of zeros fails",
+     [](PosixFileCalls& calls) { calls.lseek = [](int, off_t, int) -> off_t { return Fail(EIO); }; }, Outcome::Failed},
+    {"setting the size after a run of zeros fails",
+     [](PosixFileCalls& calls) { calls.ftruncate = [](int, off_t) { return Fail(EFBIG); }; }, Outcome::Failed},
     {"the flush of the data fails",
      [](PosixFileCalls& calls) { calls.fsync = [](int fd) { return IsFolder(fd) ? System.fsync(fd) : Fail(EIO); }; },
      Outcome::FailedWhenFlushed},
@@ -105,8 +111,17 @@ class SavingFailures : public ::testing::Test {
   void TearDown() override { fileCalls = System; }
 };
 
+// The parts of every save here: bytes, more bytes and a run of zeros long enough to be skipped.
+constexpr size_t ZeroRun = 70000;
+bool WriteTestParts(OutputFile& file, const Bytes& data) {
+  const OutputPart rest[] = {{data.data() + 60000, data.size() - 60000}, {nullptr, ZeroRun}};
+  return file.Write(std::span(data).first(60000)) && file.WriteParts(rest);
+}
+
 TEST_F(SavingFailures, AFailedStepLeavesNoTemporaryFileAndTheTargetUntouched) {
   const Bytes data(100000, 0x5A);
+  Bytes written = data;
+  written.resize(data.size() + ZeroRun);
   for (const bool unnamed : {true, false}) {
     for (const bool existing : {true, false}) {
       for (const Flush flush : {Flush::WhenReplacing, Flush::Always}) {
@@ -126,16 +141,14 @@ TEST_F(SavingFailures, AFailedStepLeavesNoTemporaryFileAndTheTargetUntouched) {
           {
             auto file = CreateOutputFile(target.string(), flush);
             ASSERT_TRUE(file);
-            const bool written =
-                file->Write(std::span(data).first(60000)) && file->Write(std::span(data).subspan(60000));
-            EXPECT_EQ(written && file->Commit(), saved);
+            EXPECT_EQ(WriteTestParts(*file, data) && file->Commit(), saved);
           }
           fileCalls = System;
           EXPECT_EQ(ListDir(dir.path()),
                     existing || saved ? std::vector<std::string>{"out.dsk"} : std::vector<std::string>{});
           const Bytes old{'o', 'l', 'd'};
           if (saved || existing) {
-            EXPECT_EQ(ReadFile(target), saved ? data : old);
+            EXPECT_EQ(ReadFile(target), saved ? written : old);
           }
         }
       }
@@ -196,6 +209,62 @@ TEST_F(SavingFailures, ADeviceWrittenInPlaceIsFlushedAtTheEnd) {
   ASSERT_TRUE(file);
   EXPECT_TRUE(file->Write(Bytes{1, 2, 3}) && file->Commit());
   EXPECT_EQ(steps, std::vector<std::string>{"flush"});
+}
+
+// Whether the folder's file system leaves a hole where a file is written past its end.
+bool HoleFits(const TempDir& dir) {
+  const std::string probe = (dir / "probe").string();
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  struct stat info {};
+  const bool holed = fd >= 0 && pwrite(fd, "x", 1, 8 << 20) == 1 && fstat(fd, &info) == 0 && info.st_blocks < 1024;
+  if (fd >= 0) close(fd);
+  unlink(probe.c_str());
+  return holed;
+}
+
+// Parts of bytes and zeros arrive in order, through gathered writes however short each is; in a
+// new file the long runs of zeros become holes (the file system permitting) and the file ends at
+// the end of its last run; a FIFO, written in place, gets every zero byte.
+TEST_F(SavingFailures, PartsOfBytesAndZerosArriveInOrder) {
+  const Bytes head = test::RandomBytes(5000, 256, 1);
+  const Bytes tail = test::RandomBytes(300, 256, 2);
+  const OutputPart parts[] = {{head.data(), head.size()}, {nullptr, 1000},    {nullptr, 0},
+                              {tail.data(), tail.size()}, {nullptr, 3 << 20}, {tail.data(), 10},
+                              {nullptr, 5 << 20}};
+  Bytes expected;
+  for (const OutputPart& part : parts) {
+    if (part.bytes != nullptr) expected.insert(expected.end(), part.bytes, part.bytes + part.size);
+    else expected.insert(expected.end(), part.size, uint8_t{0});
+  }
+  for (const bool shortWrites : {false, true}) {
+    SCOPED_TRACE(shortWrites ? "short writes" : "whole writes");
+    fileCalls = System;
+    if (shortWrites) {
+      fileCalls.writev = [](int fd, const iovec* vectors, int count) -> ssize_t {
+        return System.writev(fd, vectors, std::min(count, 2));
+      };
+    }
+    TempDir dir;
+    {
+      auto file = CreateOutputFile((dir / "new.dsk").string());
+      ASSERT_TRUE(file);
+      EXPECT_TRUE(file->WriteParts(parts) && file->Commit());
+    }
+    EXPECT_EQ(ReadFile(dir / "new.dsk"), expected);
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "new.dsk").c_str(), &info), 0);
+    if (HoleFits(dir)) {
+      EXPECT_LT(static_cast<size_t>(info.st_blocks) * 512, expected.size() / 2) << "no holes";
+    }
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    test::FifoReader reader(dir / "fifo");
+    {
+      auto file = CreateOutputFile((dir / "fifo").string());
+      ASSERT_TRUE(file);
+      EXPECT_TRUE(file->WriteParts(parts) && file->Commit());
+    }
+    EXPECT_EQ(reader.Finish(), expected);
+  }
 }
 
 }  // namespace

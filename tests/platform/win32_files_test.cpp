@@ -92,5 +92,25 @@ TEST_F(WindowsSaving, AFailedFlushFailsTheSaveAndLeavesTheOldFile) {
   }
 }
 
+// Parts of bytes and zeros arrive in order, in a new file whose long runs of zeros are skipped and
+// whose end is set after the last, and in place on a device.
+TEST_F(WindowsSaving, PartsOfBytesAndZerosArriveInOrder) {
+  const Bytes head = test::RandomBytes(5000, 256, 1);
+  const OutputPart parts[] = {{head.data(), head.size()}, {nullptr, 1000}, {head.data(), 10}, {nullptr, 3 << 20}};
+  Bytes expected;
+  for (const OutputPart& part : parts) {
+    if (part.bytes != nullptr) expected.insert(expected.end(), part.bytes, part.bytes + part.size);
+    else expected.insert(expected.end(), part.size, uint8_t{0});
+  }
+  TempDir dir;
+  for (const std::string& name : {(dir / "new.dsk").string(), std::string("NUL")}) {
+    SCOPED_TRACE(name);
+    auto file = CreateOutputFile(name);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->WriteParts(parts) && file->Commit());
+  }
+  EXPECT_EQ(ReadFile(dir / "new.dsk"), expected);
+}
+
 }  // namespace
 }  // namespace td::platform
