@@ -18,13 +18,13 @@ void BM_LoadImage(benchmark::State& bench, const Input& image) {
       .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   ImageInfo info;
   for (auto _ : bench) {
-    std::vector<uint8_t> raw;
+    RawImage raw;
     const ImageError result = LoadImage(path.string(), info, raw, LoadCheckCrc);
     if (result != ImageOk) {
       bench.SkipWithError(("LoadImage failed with code " + std::to_string(static_cast<int>(result))).c_str());
       break;
     }
-    benchmark::DoNotOptimize(raw.data());
+    benchmark::DoNotOptimize(raw);
   }
   std::filesystem::remove(path);
   bench.counters["raw MB/s"] = benchmark::Counter(

@@ -1,7 +1,7 @@
 // Loading an image held in memory: the signature test, unwrapping, and both scan passes.
 #include "ImageSteps.h"
+#include "RawImageBuilder.h"
 
-#include <new>
 #include <utility>
 
 namespace td {
@@ -25,11 +25,10 @@ ImageFormat FormatOf(const ImageHeader& header) {
   return header.version >= FirstLzhufVersion ? ImageFormat::Lzhuf : ImageFormat::Lzw;
 }
 
-ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
+ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, RawImage& raw, unsigned flags,
                           const LoadOptions& options) {
-  // The last image's raw bytes go before this one's are allocated.
-  raw.clear();
-  raw.shrink_to_fit();
+  // The last image goes before this one is read.
+  raw = RawImage();
   ImageListing* listing = options.listing;
   if (listing != nullptr) {
     *listing = {};
@@ -41,16 +40,22 @@ ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::
   }
   if (ImageError error = CheckImageBytes(fileBytes); error != ImageOk) return error;
   if (ImageError error = ScanGeometry(fileBytes, info, flags, options.layout); error != ImageOk) return error;
-  // A raw image larger than the process can address (a 32-bit one) is memory running out too.
-  if (info.imageSize > raw.max_size()) throw std::bad_alloc();
-  if (options.prepare != nullptr) {
-    raw.reserve(info.imageSize);
-    options.prepare(std::span(raw.data(), raw.capacity()));
-  }
   // Also without a slot to fill, the placement pass counts the sectors that had none.
-  raw.assign(info.imageSize, 0);
-  const ImageError result = ScanImage(fileBytes, std::span<uint8_t>(raw), info, flags, options.layout, listing);
-  if (result == ImageOk && options.plainImage != nullptr) *options.plainImage = std::move(fileBytes);
+  RawImageBuilder builder(raw, std::move(fileBytes), info);
+  const ImageError result = ScanImage(builder.Plain(), &builder, info, flags, options.layout, listing);
+  if (result == ImageOk && options.plainImage != nullptr) {
+    options.plainImage->assign(builder.Plain().begin(), builder.Plain().end());
+  }
+  return result;
+}
+
+ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
+                          const LoadOptions& options) {
+  raw.clear();
+  raw.shrink_to_fit();
+  RawImage image;
+  const ImageError result = LoadImageBytes(std::move(fileBytes), info, image, flags, options);
+  raw = image.Bytes();
   return result;
 }
 

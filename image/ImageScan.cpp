@@ -1,9 +1,9 @@
 // The two passes over a plain image's records: the geometry pass fills ImageInfo, the placement
-// pass decodes every sector into its slot of the raw image and counts what does not fit.
+// pass places every sector in its slot of the raw image and counts what does not fit.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "RawImageBuilder.h"
 #include "RecordWalk.h"
 
 namespace td {
@@ -138,14 +138,13 @@ class GeometryPass final : public RecordVisitor {
   unsigned tracksWithZero_ = 0;
 };
 
-// Copies each numbered sector's data into its slot, the first copy of a sector of a physical track
+// Places each numbered sector's data in its slot, the first copy of a sector of a physical track
 // (cylinder and side) only, whichever track record holds it, and counts (and lists, when asked)
 // what it found of every record.
 class PlacementPass final : public RecordVisitor {
  public:
-  PlacementPass(ImageInfo& info, std::span<uint8_t> raw, const LayoutChoice& layout, ImageListing* listing,
-                bool salvage)
-      : info_(info), raw_(raw), layout_(layout), listing_(listing), salvage_(salvage), filled_(SlotCount(info)) {}
+  PlacementPass(ImageInfo& info, RawImageBuilder& raw, const LayoutChoice& layout, ImageListing* listing, bool salvage)
+      : info_(info), raw_(raw), layout_(layout), listing_(listing), salvage_(salvage) {}
 
   void Header(const ImageHeader&, const CommentHeader* comment, std::span<const uint8_t> text) override {
     KeepComment(info_, comment, text);
@@ -164,7 +163,7 @@ class PlacementPass final : public RecordVisitor {
     if (!taken_) return;
     Name(track.header, sector.header.sectorNumber);
     SectorPlace place = sector.hasData ? Place(info_, track.header, sector) : SectorPlace{{}, 0, SectorLoss::NoData};
-    const bool filled = place.offset && Land(place, data);
+    const bool filled = place.offset && Land(place, sector, data);
     // TeleDisk's own sectors are listed as such wherever they do not land as they are.
     if (!HasIdField(sector.header) && place.loss != SectorLoss::None) place.loss = SectorLoss::MadeUp;
     Count(sector.header, place, filled);
@@ -231,24 +230,20 @@ class PlacementPass final : public RecordVisitor {
     return listing_->tracks.emplace_back(ListedTrack{{0, cylinder, side, 0}, {}, false});
   }
 
-  static size_t SlotCount(const ImageInfo& info) { return size_t{info.heads} * info.cylinders * info.sectors; }
-
-  // Copies the data into its slot and says whether it filled one; a later copy for a slot already
+  // Places the data in its slot and says whether it filled one; a later copy for a slot already
   // filled, from this track record or another of the same track, is compared instead, and lands
   // nowhere when its data differs.
-  bool Land(SectorPlace& place, std::span<const uint8_t> data) {
-    const size_t index = *place.offset / info_.sectorSize;
-    if (*place.offset + place.count > raw_.size() || index >= filled_.size()) {
+  bool Land(SectorPlace& place, const SectorRecord& sector, std::span<const uint8_t> data) {
+    if (*place.offset + place.count > info_.imageSize) {
       place = {{}, 0, SectorLoss::OutsideGeometry};
       return false;
     }
-    uint8_t* slot = raw_.data() + *place.offset;
-    if (!filled_[index]) {
-      std::memcpy(slot, data.data(), place.count);
-      filled_[index] = true;
+    const size_t slot = *place.offset / info_.sectorSize;
+    if (!raw_.Filled(slot)) {
+      raw_.Fill(slot, sector.block, sector.header.sizeCode, place.count);
       return true;
     }
-    if (std::memcmp(slot, data.data(), place.count) != 0) place = {{}, 0, SectorLoss::Repeated};
+    if (!raw_.Holds(slot, data.first(place.count))) place = {{}, 0, SectorLoss::Repeated};
     return false;
   }
 
@@ -274,21 +269,20 @@ class PlacementPass final : public RecordVisitor {
   }
 
   ImageInfo& info_;
-  std::span<uint8_t> raw_;
+  RawImageBuilder& raw_;
   const LayoutChoice& layout_;
   ImageListing* listing_;
   bool salvage_;
-  std::vector<bool> named_;   // salvage: the slots that a record read names
-  bool taken_ = false;        // the current track is one of the chosen
-  std::vector<bool> filled_;  // the slots of the raw image a sector filled, in slot order
+  std::vector<bool> named_;  // salvage: the slots that a record read names
+  bool taken_ = false;       // the current track is one of the chosen
 };
 
 }  // namespace
 
-ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
-                     unsigned flags, const LayoutChoice& layout, ImageListing* listing) {
+ImageError ScanImage(std::span<const uint8_t> image, RawImageBuilder* raw, ImageInfo& info, unsigned flags,
+                     const LayoutChoice& layout, ImageListing* listing) {
   const bool salvage = (flags & LoadSalvage) != 0;
-  if (raw) {
+  if (raw != nullptr) {
     info.counts = {};
     info.endRecordSeen = false;
     info.fault = {};
@@ -309,7 +303,7 @@ ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uin
 }
 
 ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigned flags, const LayoutChoice& layout) {
-  return ScanImage(image, std::nullopt, info, flags, layout);
+  return ScanImage(image, nullptr, info, flags, layout);
 }
 
 }  // namespace td

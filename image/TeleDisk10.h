@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ImageInfo.h"
+#include "RawImage.h"
 #include "UTypes.h"
 
 namespace td {
@@ -230,20 +231,21 @@ struct LayoutChoice {
 
 // Loads an image held whole in memory (a file's bytes): the signature (a "td" image is unwrapped
 // into its plain form, anything but "TD" or "td" is ImageBadSignature), the geometry pass, the
-// zero-filled raw image, the placement pass. `raw` receives the raw image (also after a placement
-// error); it is left empty when an earlier step fails or the image holds no countable sector.
-// `prepare`, when given, is called on the raw image's memory once it is allocated and before it
-// is filled (the file layer maps its pages in at once). `listing`, when given, receives what the
-// placement pass found; `layout` is what the user fixed of the raw image. `plainImage`, when
-// given, receives the plain image that both passes walked (a "td" image unwrapped) after a load
-// without an error, for a writer of another format to walk again.
-using PrepareMemory = void (*)(std::span<uint8_t> memory);
+// placement pass. `raw` receives the raw image, which keeps the plain image and where each slot's
+// data lies in it (also after a placement error); it is left empty when an earlier step fails or
+// the image holds no countable sector. `listing`, when given, receives what the placement pass
+// found; `layout` is what the user fixed of the raw image. `plainImage`, when given, receives a
+// copy of the plain image that both passes walked (a "td" image unwrapped) after a load without an
+// error, for a writer of another format to walk again (RawImage::PlainImage is the same without
+// the copy).
 struct LoadOptions {
-  PrepareMemory prepare = nullptr;
   ImageListing* listing = nullptr;
   LayoutChoice layout;
   std::vector<uint8_t>* plainImage = nullptr;
 };
+ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, RawImage& raw, unsigned flags,
+                          const LoadOptions& options = {});
+// The same with the raw image laid out in memory (RawImage::Bytes).
 ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
                           const LoadOptions& options = {});
 

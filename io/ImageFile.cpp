@@ -58,26 +58,51 @@ bool IsTeleDiskImageFile(const std::string& fileName) {
   return file && file->Read(header) == header.size() && IsTeleDiskHeader(header);
 }
 
-ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
+ImageError LoadImage(const std::string& fileName, ImageInfo& info, RawImage& raw, unsigned flags,
                      const LoadOptions& options, platform::SystemReason* reason) {
-  // The last image's raw bytes go before the file is read.
-  raw.clear();
-  raw.shrink_to_fit();
+  // The last image goes before the file is read.
+  raw = RawImage();
   const auto imageSize = [](int64_t size) { return size > INT32_MAX ? ImageNoMemory : ImageOk; };
   std::vector<uint8_t> fileBytes;
   if (ImageError error = ReadWholeFile(fileName, fileBytes, INT32_MAX, imageSize, reason); error != ImageOk) {
     return error;
   }
-  LoadOptions load = options;
-  load.prepare = platform::PrepareForWriting;
-  return LoadImageBytes(std::move(fileBytes), info, raw, flags, load);
+  return LoadImageBytes(std::move(fileBytes), info, raw, flags, options);
 }
 
-StagedSave::StagedSave(std::span<const uint8_t> data, const std::string& fileName, platform::Flush flush) {
+namespace {
+
+std::unique_ptr<platform::OutputFile> OpenOutput(const std::string& fileName, platform::Flush flush) {
   platform::ClearSystemFailure();
-  file_ =
-      IsStandardStream(fileName) ? platform::OpenStandardOutput(flush) : platform::CreateOutputFile(fileName, flush);
-  if (file_ && file_->Write(data) && file_->Prepare()) {
+  return IsStandardStream(fileName) ? platform::OpenStandardOutput(flush) : platform::CreateOutputFile(fileName, flush);
+}
+
+// Writes the raw image in raw order, batch by batch, as its reader hands it out.
+bool WriteRawImage(platform::OutputFile& file, const RawImage& raw) {
+  RawImageReader reader(raw);
+  std::vector<platform::OutputPart> parts;
+  for (auto runs = reader.Next(); !runs.empty(); runs = reader.Next()) {
+    parts.clear();
+    for (const RawRun& run : runs) parts.push_back({run.bytes, run.size});
+    if (!file.WriteParts(parts)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+StagedSave::StagedSave(std::span<const uint8_t> data, const std::string& fileName, platform::Flush flush)
+    : file_(OpenOutput(fileName, flush)) {
+  Stage(file_ && file_->Write(data));
+}
+
+StagedSave::StagedSave(const RawImage& raw, const std::string& fileName, platform::Flush flush)
+    : file_(OpenOutput(fileName, flush)) {
+  Stage(file_ && WriteRawImage(*file_, raw));
+}
+
+void StagedSave::Stage(bool written) {
+  if (written && file_->Prepare()) {
     staged_ = ImageOk;
   } else {
     reason_ = platform::LastSystemFailure();
@@ -96,12 +121,27 @@ ImageError StagedSave::Commit() {
   return ImageOk;
 }
 
-ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName, platform::Flush flush,
-                    platform::SystemReason* reason) {
+namespace {
+
+template <class Data>
+ImageError SaveStaged(const Data& data, const std::string& fileName, platform::Flush flush,
+                      platform::SystemReason* reason) {
   StagedSave save(data, fileName, flush);
   const ImageError result = save.Commit();
   if (result != ImageOk && reason) *reason = save.reason();
   return result;
+}
+
+}  // namespace
+
+ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName, platform::Flush flush,
+                    platform::SystemReason* reason) {
+  return SaveStaged(data, fileName, flush, reason);
+}
+
+ImageError SaveFile(const RawImage& raw, const std::string& fileName, platform::Flush flush,
+                    platform::SystemReason* reason) {
+  return SaveStaged(raw, fileName, flush, reason);
 }
 
 }  // namespace td

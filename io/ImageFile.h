@@ -35,9 +35,8 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
 bool IsTeleDiskImageFile(const std::string& fileName);
 
 // Reads the whole file (at most INT32_MAX bytes, else ImageNoMemory) and loads its bytes with
-// LoadImageBytes; `raw` and `options` as there (the file layer maps the raw image's pages in at
-// once). The errors of ReadWholeFile come first.
-ImageError LoadImage(const std::string& fileName, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
+// LoadImageBytes; `raw` and `options` as there. The errors of ReadWholeFile come first.
+ImageError LoadImage(const std::string& fileName, ImageInfo& info, RawImage& raw, unsigned flags,
                      const LoadOptions& options = {}, platform::SystemReason* reason = nullptr);
 
 // A save in two phases, for a run that has more to do before its output may replace the target:
@@ -48,6 +47,8 @@ class StagedSave {
  public:
   StagedSave(std::span<const uint8_t> data, const std::string& fileName,
              platform::Flush flush = platform::Flush::WhenReplacing);
+  // A raw image, written as SaveFile writes one.
+  StagedSave(const RawImage& raw, const std::string& fileName, platform::Flush flush = platform::Flush::WhenReplacing);
   ~StagedSave();
   StagedSave(const StagedSave&) = delete;
   StagedSave& operator=(const StagedSave&) = delete;
@@ -59,6 +60,8 @@ class StagedSave {
   const platform::SystemReason& reason() const { return reason_; }
 
  private:
+  void Stage(bool written);
+
   std::unique_ptr<platform::OutputFile> file_;
   ImageError staged_ = ImageFileError;
   platform::SystemReason reason_;
@@ -68,6 +71,11 @@ class StagedSave {
 // so a failure never leaves a partial or damaged file behind (ImageFileError). `flush` says when
 // the save waits for the disk: where it replaces a file, or always (--sync).
 ImageError SaveFile(std::span<const uint8_t> data, const std::string& fileName,
+                    platform::Flush flush = platform::Flush::WhenReplacing, platform::SystemReason* reason = nullptr);
+// The same for a raw image, written in raw order from where its sectors lie: no buffer holds it
+// whole, and the slots no sector filled are runs of zeros (a hole in a new file where the file
+// system allows one).
+ImageError SaveFile(const RawImage& raw, const std::string& fileName,
                     platform::Flush flush = platform::Flush::WhenReplacing, platform::SystemReason* reason = nullptr);
 
 }  // namespace td

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "Consent.h"
@@ -16,14 +17,13 @@
 namespace td::pelvor {
 namespace {
 
-// A run under way: what it was asked, whom it tells, what it found, and the raw image; for an
-// ImageDisk output, the plain image the load walked and the ImageDisk image written from it.
+// A run under way: what it was asked, whom it tells, what it found, and the raw image (which
+// keeps the plain image the load walked); for an ImageDisk output, the image written from it.
 struct Run {
   const Options& options;
   RunSteps& steps;
   Outcome& outcome;
-  std::vector<uint8_t> raw;
-  std::vector<uint8_t> plain;
+  RawImage raw;
   ImdImage imd;
 };
 
@@ -71,12 +71,11 @@ bool LoadInput(Run& run) {
   LoadOptions load;
   load.layout = run.options.layout;
   if (run.options.info || run.options.json) load.listing = &outcome.listing.emplace();
-  if (run.options.output == OutputKind::Imd) load.plainImage = &run.plain;
   try {
     outcome.load = LoadImage(outcome.input, outcome.info, run.raw, LoadCheckCrc, load, &outcome.reason);
   } catch (const std::bad_alloc&) {
     if (!run.options.json) throw;
-    Release(run.raw);
+    run.raw = RawImage();
     outcome.load = ImageNoMemory;
   }
   if (outcome.load != ImageOk) return Refuse(run, Refusal::Load);
@@ -91,16 +90,15 @@ bool LoadInput(Run& run) {
 bool WriteImageDiskImage(Run& run) {
   if (run.options.output != OutputKind::Imd) return true;
   Outcome& outcome = run.outcome;
-  Release(run.raw);
   const ImdStamp stamp = StampOf(outcome.info, platform::CurrentLocalTime());
   try {
-    outcome.load = WriteImageDisk(run.plain, stamp, LoadCheckCrc, run.imd);
+    outcome.load = WriteImageDisk(run.raw.PlainImage(), stamp, LoadCheckCrc, run.imd);
   } catch (const std::bad_alloc&) {
     if (!run.options.json) throw;
     run.imd = {};
     outcome.load = ImageNoMemory;
   }
-  Release(run.plain);
+  run.raw = RawImage();
   if (outcome.load != ImageOk) {
     outcome.loaded = false;
     return Refuse(run, Refusal::Load);
@@ -155,20 +153,25 @@ bool AskConsent(Run& run) {
 // target; the image is released before the renderer's turn.
 bool WriteOutput(Run& run) {
   ChosenOutput& output = *run.outcome.output;
-  const std::vector<uint8_t>& bytes = output.kind == OutputKind::Imd ? run.imd.bytes : run.raw;
-  StagedSave save(bytes, output.name, policy::FlushFor(run.options.sync));
-  Release(run.raw);
+  const platform::Flush flush = policy::FlushFor(run.options.sync);
+  std::optional<StagedSave> save;
+  if (output.kind == OutputKind::Imd) {
+    save.emplace(run.imd.bytes, output.name, flush);
+  } else {
+    save.emplace(run.raw, output.name, flush);
+  }
+  run.raw = RawImage();
   Release(run.imd.bytes);
-  if (save.staged() != ImageOk) {
-    run.outcome.reason = save.reason();
+  if (save->staged() != ImageOk) {
+    run.outcome.reason = save->reason();
     return Refuse(run, Refusal::WriteFailed);
   }
   output.state = OutputState::Written;
   run.outcome.status = StatusOf(run.outcome);
   run.steps.Staged(run.outcome);
-  if (save.Commit() != ImageOk) {
+  if (save->Commit() != ImageOk) {
     output.state = OutputState::Chosen;
-    run.outcome.reason = save.reason();
+    run.outcome.reason = save->reason();
     return Refuse(run, Refusal::WriteFailed);
   }
   return true;
@@ -190,7 +193,7 @@ Outcome Decide(const Options& options, RunSteps& steps) {
   // With the image going to standard output, every message goes to standard error.
   outcome.messages = policy::MessagesFor(!options.info && options.names.size() > 1 ? options.names[1] : "");
   steps.Begin(outcome);
-  Run run{options, steps, outcome, {}, {}, {}};
+  Run run{options, steps, outcome, {}, {}};
   for (Step step : Steps) {
     if (!step(run)) break;
   }

@@ -180,10 +180,6 @@ std::unique_ptr<OutputFile> OpenStandardOutput(Flush flush = Flush::WhenReplacin
 std::string FormatShortDate(int year, int month, int day);
 std::string FormatLongTime(int hour, int minute, int second);
 
-// Maps in the pages of freshly allocated `memory` at once where the system can, so that filling
-// it takes no page fault per page; elsewhere does nothing.
-void PrepareForWriting(std::span<uint8_t> memory);
-
 // Lower-cases a text by the system's rules for its character set.
 std::string LowerCase(std::string_view text);
 

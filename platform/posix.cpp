@@ -2,7 +2,6 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -199,20 +198,6 @@ std::string LowerCase(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
-}
-
-void PrepareForWriting(std::span<uint8_t> memory) {
-#ifdef MADV_POPULATE_WRITE
-  // Whole pages around the memory: each belongs to its mapping, whose contents this leaves as
-  // they are. A kernel without the request (before Linux 5.14) refuses it, and nothing changes.
-  if (memory.empty()) return;
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto start = reinterpret_cast<uintptr_t>(memory.data()) & ~(page - 1);
-  const uintptr_t end = reinterpret_cast<uintptr_t>(memory.data()) + memory.size();
-  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#else
-  (void)memory;
-#endif
 }
 
 }  // namespace td::platform

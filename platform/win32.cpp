@@ -549,7 +549,4 @@ bool WriteStderr(std::string_view text, TextKind kind) {
   return WriteStandardStream(stderr, STD_ERROR_HANDLE, text, kind);
 }
 
-// Fresh memory's pages come in as it is first written.
-void PrepareForWriting(std::span<uint8_t>) {}
-
 }  // namespace td::platform

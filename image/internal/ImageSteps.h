@@ -17,11 +17,11 @@ namespace td {
 ImageError CheckImageBytes(std::vector<uint8_t>& bytes);
 
 // The two passes of a load, each a visitor of WalkRecords. Without `raw` it is the geometry pass,
-// which fills `info`; with `raw` it is the placement pass, which decodes every sector into its
-// slot using `info`, counts in `info.counts` what it found and, when given, lists it in `listing`.
-// Both take only the tracks `layout` chooses.
-ImageError ScanImage(std::span<const uint8_t> image, std::optional<std::span<uint8_t>> raw, ImageInfo& info,
-                     unsigned flags, const LayoutChoice& layout = {}, ImageListing* listing = nullptr);
+// which fills `info`; with `raw` it is the placement pass, which places every sector in its slot
+// of the raw image using `info`, counts in `info.counts` what it found and, when given, lists it
+// in `listing`. Both take only the tracks `layout` chooses.
+ImageError ScanImage(std::span<const uint8_t> image, RawImageBuilder* raw, ImageInfo& info, unsigned flags,
+                     const LayoutChoice& layout = {}, ImageListing* listing = nullptr);
 ImageError ScanGeometry(std::span<const uint8_t> image, ImageInfo& info, unsigned flags,
                         const LayoutChoice& layout = {});
 

@@ -40,28 +40,6 @@ TEST(ScanImage, WholeDiskGeometryAndPlacement) {
   EXPECT_EQ(l.raw, MakeRawImage(g));
 }
 
-// The hook gets the raw image's memory before the fill: what it leaves there does not show.
-TEST(ScanImage, PreparedMemoryIsTheRawImagesAndIsFilledAfterwards) {
-  static std::span<uint8_t> prepared;
-  const auto scribble = [](std::span<uint8_t> memory) {
-    prepared = memory;
-    std::fill(memory.begin(), memory.end(), uint8_t{0xAA});
-  };
-  ImageBuilder b(1);
-  b.track(2, 0, 0).sector(Sector(0, 0, 1), Filled(512, 7)).sector(Sector(0, 0, 2), Filled(512, 9));
-  b.track(1, 1, 0).sector(Sector(1, 0, 1), Filled(512, 5));
-  const Bytes image = b.end().build();  // the second track has no sector 2: its slot stays zero
-  ImageInfo info;
-  Bytes raw;
-  LoadOptions options;
-  options.prepare = scribble;
-  ASSERT_EQ(LoadImageBytes(image, info, raw, LoadCheckCrc, options), ImageOk);
-  EXPECT_EQ(prepared.data(), raw.data());
-  EXPECT_GE(prepared.size(), raw.size());
-  EXPECT_EQ(raw, Load(image).raw);
-  EXPECT_EQ(std::count(raw.begin(), raw.end(), 0), 512);
-}
-
 TEST(ScanImage, CommentIsReadAndTracksFollowIt) {
   Bytes text(2000);
   for (size_t i = 0; i < text.size(); ++i) text[i] = uint8_t('a' + i % 26);

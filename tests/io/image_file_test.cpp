@@ -69,10 +69,12 @@ TEST_F(ImageFileTest, LoadErrorsBeforeTheScan) {
       {"one byte", Put("one", {'T'}), ImageBadSignature},
       {"td shorter than its header", Put("shorttd", {'t', 'd', 0, 0}), ImageBadSignature},
   };
+  const std::string good = Put("good", MakePlainImage(Geometry{1, 1, 2, 0}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ImageInfo info;
-    Bytes raw{1, 2, 3};
+    RawImage raw;
+    ASSERT_EQ(LoadImage(good, info, raw, LoadCheckCrc), ImageOk);
     EXPECT_EQ(LoadImage(c.path, info, raw, LoadCheckCrc), c.error);
     EXPECT_TRUE(raw.empty());
   }
@@ -114,29 +116,30 @@ TEST_F(ImageFileTest, LoadImageUnwrapsAPackedImage) {
   const std::optional<Bytes> packed = PackPlainImage(MakePlainImage(g));
   ASSERT_TRUE(packed);
   ImageInfo info;
-  Bytes raw;
+  RawImage raw;
   ASSERT_EQ(LoadImage(Put("packed.td0", *packed), info, raw, LoadCheckCrc), ImageOk);
-  EXPECT_EQ(raw, MakeRawImage(g));
+  EXPECT_EQ(raw.Bytes(), MakeRawImage(g));
 }
 
 TEST_F(ImageFileTest, LoadImageGivesTheRawImage) {
   Geometry g{2, 40, 9, 2};
   ImageInfo info;
-  Bytes raw;
+  RawImage raw;
   ASSERT_EQ(LoadImage(Put("disk.td0", MakePlainImage(g)), info, raw, LoadCheckCrc), ImageOk);
   EXPECT_EQ(info.imageSize, g.imageSize());
-  EXPECT_EQ(raw, MakeRawImage(g));
+  EXPECT_EQ(raw.size(), g.imageSize());
+  EXPECT_EQ(raw.Bytes(), MakeRawImage(g));
 }
 
 TEST_F(ImageFileTest, PlacementErrorStillHandsOverTheRawImage) {
   ImageBuilder b(1);
   b.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, Bytes(128, 7)).sector({0, 0, 2, 0, 0, 0}, Bytes(128, 8), Bytes{3});
   ImageInfo info;
-  Bytes raw;
+  RawImage raw;
   EXPECT_EQ(LoadImage(Put("bad.td0", b.end().build()), info, raw, LoadCheckCrc), ImageBadEncoding);
-  ASSERT_EQ(raw.size(), 256u);
-  EXPECT_EQ(raw[0], 7);
-  EXPECT_EQ(raw[128], 0);
+  Bytes expected(256, 0);
+  std::fill_n(expected.begin(), 128, uint8_t{7});
+  EXPECT_EQ(raw.Bytes(), expected);
 }
 
 TEST_F(ImageFileTest, SaveWritesAndReplaces) {
@@ -175,17 +178,18 @@ TEST_F(ImageFileTest, LoadsOnSeveralThreadsAtOnceGiveWhatALoadAloneGives) {
       paths[thread].push_back(copy.string());
     }
     ImageInfo info;
-    alone.emplace_back();
-    ASSERT_EQ(LoadImage(path.string(), info, alone.back(), LoadCheckCrc), ImageOk);
+    RawImage raw;
+    ASSERT_EQ(LoadImage(path.string(), info, raw, LoadCheckCrc), ImageOk);
+    alone.push_back(raw.Bytes());
   }
   std::vector<int> same(Threads * alone.size(), 0);
   platform::RunThreads(Threads, [&](unsigned thread) {
     for (size_t k = 0; k < alone.size(); ++k) {
       const size_t image = (k + thread) % alone.size();
       ImageInfo info;
-      Bytes raw;
+      RawImage raw;
       same[thread * alone.size() + image] =
-          LoadImage(paths[thread][image], info, raw, LoadCheckCrc) == ImageOk && raw == alone[image] ? 1 : 0;
+          LoadImage(paths[thread][image], info, raw, LoadCheckCrc) == ImageOk && raw.Bytes() == alone[image] ? 1 : 0;
     }
   });
   EXPECT_EQ(same, std::vector<int>(same.size(), 1));

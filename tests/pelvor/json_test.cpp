@@ -192,14 +192,17 @@ TEST(PelvorJson, AnImageOnStandardInputWithoutAnOutputNameIsRefused) {
   }
 }
 
-// Memory running out is one more failure the JSON object tells of; on the console it is the fatal
-// report. A limit on the address space makes the raw image of 2 GiB run out of it here, as the
-// 32-bit address space does on Windows (windows_test.cpp); the sanitizers need more than it leaves.
+// Memory running out is one more failure the JSON object tells of; on the console it is the load's
+// message. A limit on the address space leaves no room for the bytes of an image of 1.5 GB (a file
+// of holes after a plain image's header), as the 32-bit address space leaves none for larger ones
+// on Windows; the sanitizers need more than it leaves.
 TEST(PelvorJson, MemoryRunningOutIsTheObjectsError) {
   if (WindowsTarget) GTEST_SKIP() << "the Windows programs run out of their own address space";
   if (SanitizedBuild) GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
   TempDir dir;
-  WriteFile(dir / "big.td0", TwoGibibyteDisk());
+  if (!HolesFit(dir.path())) GTEST_SKIP() << "a file system without holes: 1.5 GB to write";
+  WriteFile(dir / "big.td0", MakePlainImage({1, 1, 1, 0}));
+  std::filesystem::resize_file(dir / "big.td0", uint64_t{3} << 29);
   const ProgramRun run{.arguments = {"--json", "big.td0"}, .workDir = dir.path(), .addressSpace = uint64_t{1} << 30};
   const ProgramResult json = RunProgram("pelvor", run);
   EXPECT_EQ(json.out.rfind(R"({"schema":1,"file":"big.td0","status":"failed","error":"no-memory",)", 0), 0u)
@@ -209,8 +212,8 @@ TEST(PelvorJson, MemoryRunningOutIsTheObjectsError) {
   ProgramRun console = run;
   console.arguments = {"big.td0"};
   const ProgramResult text = RunProgram("pelvor", console);
-  EXPECT_EQ(text.out, InputLine("big.td0"));
-  EXPECT_EQ(text.err, "Exception EOutOfMemory in module pelvor at 00000000.\nOut of memory.\n\n");
+  EXPECT_EQ(text.out, InputLine("big.td0") + Line(pelvor::text::NoMemory));
+  EXPECT_EQ(text.err, "");
   EXPECT_EQ(text.status, 1);
   EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"big.td0"});
 }
@@ -235,7 +238,7 @@ TEST(PelvorJson, CorpusImagesCountAsTheCoreCounts) {
       SCOPED_TRACE(std::string(folder) + "/" + name);
       const std::string path = (images / name).string();
       ImageInfo info;
-      Bytes raw;
+      RawImage raw;
       ASSERT_EQ(LoadImage(path, info, raw, LoadCheckCrc), ImageOk);
       TempDir dir;
       const Json json = RunJson(dir, {"--json", "--info", path}, 0);

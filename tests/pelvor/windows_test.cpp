@@ -93,21 +93,24 @@ TEST(PelvorWindows, AConsoleShowsTheRussianTextsAndTheCommentInAnyLanguage) {
   }
 }
 
-// A raw image beyond a 32-bit program's address space: memory runs out, with the fatal report on
-// the console and, with --json, as the JSON object's error.
-TEST(PelvorWindows, ARawImageBeyondTheAddressSpaceIsMemoryRunningOut) {
+// A raw image beyond a 32-bit program's address space: no buffer holds it, so it converts, and
+// --json --info reports it.
+TEST(PelvorWindows, ARawImageBeyondTheAddressSpaceConverts) {
   TempDir dir;
+  if (!HolesFit(dir.path())) GTEST_SKIP() << "a file system without holes: 2 GiB to write";
   WriteFile(dir / "big.td0", TwoGibibyteDisk());
-  const ProgramResult result = RunCommandLine(dir, "pelvor.exe big.td0");
-  EXPECT_EQ(result.out, Expected(InputLine("big.td0")));
-  EXPECT_EQ(result.err, Expected("Exception EOutOfMemory in module pelvor.exe at 00000000.\nOut of memory.\n\n"));
-  EXPECT_EQ(result.status, 1);
-  const ProgramResult json = RunCommandLine(dir, "pelvor.exe --json big.td0");
-  EXPECT_EQ(json.out.rfind(R"({"schema":1,"file":"big.td0","status":"failed","error":"no-memory",)", 0), 0u)
-      << json.out;
+  const ProgramResult json = RunCommandLine(dir, "pelvor.exe --json --info big.td0");
+  EXPECT_EQ(json.out.rfind(R"({"schema":1,"file":"big.td0","status":"ok",)", 0), 0u) << json.out;
   EXPECT_EQ(json.err, "");
-  EXPECT_EQ(json.status, 1);
-  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"big.td0"});
+  EXPECT_EQ(json.status, 0);
+  const ProgramResult result = RunCommandLine(dir, "pelvor.exe big.td0");
+  const uint64_t size = uint64_t{128} * 128 * 8 * 16384;
+  EXPECT_EQ(result.out,
+            Expected(InputLine("big.td0") + ReportLines({128, 128, 8, 16384, static_cast<unsigned>(size), 0}) +
+                     OutputLines("big.dsk")));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(std::filesystem::file_size(dir / "big.dsk"), size);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// The platform layer's pure functions (command-line splitting, printable names, comment text)
-// and the preparation of memory.
+// The platform layer's pure functions (command-line splitting, printable names, comment text).
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -219,19 +218,6 @@ TEST(UserTextToCp866, CharactersOfCodePage866Only) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(UserTextToCp866(c.text), c.dos);
-  }
-}
-
-// Preparing memory maps its pages in without changing a byte of it or of its neighbours, also
-// where it does not start or end on a page.
-TEST(PrepareForWriting, KeepsTheContentsOfTheWholeRange) {
-  for (const size_t size : {size_t{0}, size_t{1}, size_t{5000}, size_t{3} << 20}) {
-    SCOPED_TRACE(size);
-    std::vector<uint8_t> memory(size + 2);
-    for (size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<uint8_t>(i * 31 + 7);
-    const std::vector<uint8_t> before = memory;
-    PrepareForWriting(std::span(memory).subspan(1, size));
-    EXPECT_EQ(memory, before);
   }
 }
 

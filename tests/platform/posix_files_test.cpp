@@ -211,17 +211,6 @@ TEST_F(SavingFailures, ADeviceWrittenInPlaceIsFlushedAtTheEnd) {
   EXPECT_EQ(steps, std::vector<std::string>{"flush"});
 }
 
-// Whether the folder's file system leaves a hole where a file is written past its end.
-bool HoleFits(const TempDir& dir) {
-  const std::string probe = (dir / "probe").string();
-  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  struct stat info {};
-  const bool holed = fd >= 0 && pwrite(fd, "x", 1, 8 << 20) == 1 && fstat(fd, &info) == 0 && info.st_blocks < 1024;
-  if (fd >= 0) close(fd);
-  unlink(probe.c_str());
-  return holed;
-}
-
 // Parts of bytes and zeros arrive in order, through gathered writes however short each is; in a
 // new file the long runs of zeros become holes (the file system permitting) and the file ends at
 // the end of its last run; a FIFO, written in place, gets every zero byte.
@@ -251,10 +240,8 @@ TEST_F(SavingFailures, PartsOfBytesAndZerosArriveInOrder) {
       EXPECT_TRUE(file->WriteParts(parts) && file->Commit());
     }
     EXPECT_EQ(ReadFile(dir / "new.dsk"), expected);
-    struct stat info {};
-    ASSERT_EQ(stat((dir / "new.dsk").c_str(), &info), 0);
-    if (HoleFits(dir)) {
-      EXPECT_LT(static_cast<size_t>(info.st_blocks) * 512, expected.size() / 2) << "no holes";
+    if (test::HolesFit(dir.path())) {
+      EXPECT_LT(test::AllocatedBytes(dir / "new.dsk"), expected.size() / 2) << "no holes";
     }
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     test::FifoReader reader(dir / "fifo");

@@ -6,6 +6,12 @@
 
 #include "TestFiles.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace td::test {
 namespace fs = std::filesystem;
 
@@ -48,6 +54,33 @@ std::vector<std::string> ListDir(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool HolesFit(const fs::path& folder) {
+#ifdef _WIN32
+  (void)folder;
+  return false;
+#else
+  const std::string probe = (folder / ".hole-probe").string();
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  bool holed = false;
+  if (fd >= 0) {
+    struct stat info {};
+    holed = pwrite(fd, "x", 1, 8 << 20) == 1 && fstat(fd, &info) == 0 && info.st_blocks < 1024;
+    close(fd);
+    unlink(probe.c_str());
+  }
+  return holed;
+#endif
+}
+
+uint64_t AllocatedBytes(const fs::path& file) {
+#ifdef _WIN32
+  return fs::file_size(file);
+#else
+  struct stat info {};
+  return stat(file.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_blocks) * 512 : 0;
+#endif
 }
 
 }  // namespace td::test

@@ -29,5 +29,10 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& file);
 std::string ReadText(const std::filesystem::path& file);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> ListDir(const std::filesystem::path& folder);
+// Whether the folder's file system leaves a hole where a file is written past its end (known on
+// POSIX only; false elsewhere).
+bool HolesFit(const std::filesystem::path& folder);
+// The disk bytes a file takes (POSIX); its size elsewhere.
+uint64_t AllocatedBytes(const std::filesystem::path& file);
 
 }  // namespace td::test

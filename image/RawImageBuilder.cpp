@@ -1,0 +1,50 @@
+// Filling a described raw image slot by slot.
+#include "RawImageBuilder.h"
+
+#include <algorithm>
+
+namespace td {
+
+RawImageBuilder::RawImageBuilder(RawImage& image, std::vector<uint8_t> plain, const ImageInfo& info) : image_(image) {
+  image_ = RawImage();
+  image_.plain_ = std::move(plain);
+  image_.size_ = info.imageSize;
+  image_.slotSize_ = info.sectorSize;
+  image_.slotsPerTrack_ = info.sectors;
+  // No track without slots: an image of no size has no tracks to read.
+  const size_t tracks = info.imageSize == 0 ? 0 : size_t{info.heads} * info.cylinders;
+  image_.trackSlots_.assign(tracks, RawImage::None);
+}
+
+bool RawImageBuilder::Filled(size_t slot) const {
+  const uint32_t first = image_.trackSlots_[slot / image_.slotsPerTrack_];
+  return first != RawImage::None && image_.slots_[first + slot % image_.slotsPerTrack_] != RawImage::None;
+}
+
+uint32_t& RawImageBuilder::Entry(size_t slot) {
+  uint32_t& first = image_.trackSlots_[slot / image_.slotsPerTrack_];
+  if (first == RawImage::None) {
+    first = static_cast<uint32_t>(image_.slots_.size());
+    image_.slots_.resize(image_.slots_.size() + image_.slotsPerTrack_, RawImage::None);
+  }
+  return image_.slots_[first + slot % image_.slotsPerTrack_];
+}
+
+void RawImageBuilder::Fill(size_t slot, std::span<const uint8_t> block, uint8_t sizeCode, size_t count) {
+  Entry(slot) = static_cast<uint32_t>(image_.pieces_.size());
+  RawPiece piece;
+  piece.source = static_cast<size_t>(block.data() - image_.plain_.data());
+  piece.length = static_cast<uint16_t>(block.size());
+  piece.count = static_cast<uint16_t>(count);
+  piece.sizeCode = sizeCode;
+  image_.pieces_.push_back(piece);
+}
+
+bool RawImageBuilder::Holds(size_t slot, std::span<const uint8_t> data) {
+  // The slot's bytes as the first copy left them: its data, then zeros.
+  scratch_.assign(image_.slotSize_, 0);
+  image_.Decode(image_.pieces_[Entry(slot)], scratch_.data());
+  return std::equal(data.begin(), data.end(), scratch_.begin());
+}
+
+}  // namespace td
