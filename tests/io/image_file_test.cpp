@@ -152,6 +152,32 @@ TEST_F(ImageFileTest, SaveWritesAndReplaces) {
   EXPECT_EQ(ListDir(dir_.path()), std::vector<std::string>{"out.dsk"});
 }
 
+// A raw image is saved as its bytes, whatever its slots hold: sectors stored as they are and
+// packed, a block shorter than its sector, an empty slot, empty tracks of more than 64 KB between
+// and after (skipped in a new file), into a new file and over an old one.
+TEST_F(ImageFileTest, ARawImageIsSavedAsItsBytes) {
+  ImageBuilder b(1);
+  b.track(3, 0, 0)
+      .sector({0, 0, 1, 7, 0, 0}, RandomBytes(16384, 256, 3))
+      .sector({0, 0, 2, 7, 0, 0}, Bytes(16384, 0xF6), RepeatBlock(8192, 0xF6, 0xF6))
+      .sector({0, 0, 3, 7, 0, 0}, Concat({Bytes(100, 9), Bytes(16284, 0)}), RawBlock(Bytes(100, 9)));
+  b.track(1, 9, 0).sector({9, 0, 1, 7, 0, 0}, RandomBytes(16384, 256, 4));
+  b.track(4, 12, 0);
+  for (uint8_t n = 1; n <= 4; ++n) b.sector({12, 0, n, 7, NoDataMask, 0}, {});
+  ImageInfo info;
+  RawImage raw;
+  ASSERT_EQ(LoadImage(Put("disk.td0", b.end().build()), info, raw, LoadCheckCrc), ImageOk);
+  const Bytes bytes = raw.Bytes();
+  ASSERT_EQ(bytes.size(), 13u * 3 * 16384);
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "over a file" : "a new file");
+    const auto target = dir_ / "out.dsk";
+    if (existing) WriteFile(target, "old");
+    EXPECT_EQ(SaveFile(raw, target.string()), ImageOk);
+    EXPECT_EQ(ReadFile(target), bytes);
+  }
+}
+
 TEST_F(ImageFileTest, FailedSaveLeavesNothingBehind) {
   std::filesystem::create_directory(dir_ / "folder");
   EXPECT_EQ(SaveFile(Bytes{1}, (dir_ / "folder").string()), ImageFileError);
