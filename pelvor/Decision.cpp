@@ -46,10 +46,18 @@ bool Refuse(Run& run, Refusal refusal) {
   return false;
 }
 
+// A bad option value, then a name past those the form takes: a glob of images must not make the
+// second one the output. A batch's images are its names.
 bool CheckOptions(Run& run) {
-  if (run.options.badOption.empty()) return true;
-  run.outcome.badOption = run.options.badOption;
-  return Refuse(run, run.options.unknownOption ? Refusal::UnknownOption : Refusal::BadOption);
+  const Options& options = run.options;
+  if (!options.badOption.empty()) {
+    run.outcome.badOption = options.badOption;
+    return Refuse(run, options.unknownOption ? Refusal::UnknownOption : Refusal::BadOption);
+  }
+  constexpr size_t Names = 2;  // the input and the output (which --info leaves aside, as it did)
+  if (options.outputDir || options.names.size() <= Names) return true;
+  run.outcome.badOption = options.names[Names];
+  return Refuse(run, Refusal::ExtraName);
 }
 
 bool NameInput(Run& run) {
@@ -72,7 +80,8 @@ bool LoadInput(Run& run) {
   load.layout = run.options.layout;
   if (run.options.info || run.options.json) load.listing = &outcome.listing.emplace();
   try {
-    outcome.load = LoadImage(outcome.input, outcome.info, run.raw, LoadCheckCrc, load, &outcome.reason);
+    const unsigned flags = LoadCheckCrc | (run.options.salvage ? LoadSalvage : 0u);
+    outcome.load = LoadImage(outcome.input, outcome.info, run.raw, flags, load, &outcome.reason);
   } catch (const std::bad_alloc&) {
     if (!run.options.json) throw;
     run.raw = RawImage();
@@ -138,6 +147,12 @@ bool CheckSameFile(Run& run) {
   return !OutputIsInput(run.outcome.input, run.outcome.output->name) || Refuse(run, Refusal::SameFile);
 }
 
+// A TeleDisk image is what a user converts, never what a conversion may replace, whatever --force
+// says.
+bool CheckTeleDiskOutput(Run& run) {
+  return !IsTeleDiskImageFile(run.outcome.output->name) || Refuse(run, Refusal::TeleDiskOutput);
+}
+
 bool AskConsent(Run& run) {
   ChosenOutput& output = *run.outcome.output;
   switch (policy::ConsentToReplace(run.outcome.input, output.name, run.options.force, run.steps.Question())) {
@@ -178,9 +193,9 @@ bool WriteOutput(Run& run) {
 }
 
 // The order of the checks, the same in every mode.
-constexpr std::array<Step, 10> Steps{
-    CheckOptions, NameInput,    CheckOutputName, LoadInput,  WriteImageDiskImage,
-    CheckLayout,  ChooseOutput, CheckSameFile,   AskConsent, WriteOutput,
+constexpr std::array<Step, 11> Steps{
+    CheckOptions, NameInput,     CheckOutputName,     LoadInput,  WriteImageDiskImage, CheckLayout,
+    ChooseOutput, CheckSameFile, CheckTeleDiskOutput, AskConsent, WriteOutput,
 };
 
 }  // namespace

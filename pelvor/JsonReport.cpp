@@ -71,11 +71,16 @@ Json CountsObject(const SectorCounts& c) {
           {"madeUp", c.madeUp},       {"missing", c.missing}};
 }
 
-// The output as the run left it: written, or not and why ("exists": kept as it was), and its kind.
-Json OutputObject(const ChosenOutput& output) {
+// The output as the run left it: written, or not and why ("exists": kept as it was;
+// "teledisk-image": a TeleDisk image, never replaced), and its kind.
+Json OutputObject(const Outcome& outcome) {
+  const ChosenOutput& output = *outcome.output;
+  Json reason = nullptr;
+  if (output.state == OutputState::Kept) reason = "exists";
+  if (outcome.refusal == Refusal::TeleDiskOutput) reason = ReasonOf(outcome).key;
   return {{"name", platform::NameToUtf8(output.name)},
           {"written", output.state == OutputState::Written},
-          {"reason", output.state == OutputState::Kept ? Json("exists") : Json(nullptr)},
+          {"reason", std::move(reason)},
           {"kind", output.kind == OutputKind::Imd ? "imd" : "raw"}};
 }
 
@@ -106,7 +111,7 @@ std::string JsonReport(const Outcome& outcome) {
     if (info.salvaged) json["salvage"] = {{"offset", info.fault.offset}, {"error", ReasonOf(info.fault.error).key}};
     json["tracks"] = TracksArray(*outcome.listing);
   }
-  json["output"] = outcome.output ? OutputObject(*outcome.output) : Json(nullptr);
+  json["output"] = outcome.output ? OutputObject(outcome) : Json(nullptr);
   // Every text is UTF-8 already; a stray byte of a header that is no image's is replaced.
   return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

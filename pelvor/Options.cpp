@@ -60,6 +60,21 @@ bool TakeOutputKind(std::string_view value, Options& options) {
   return true;
 }
 
+// Any folder name but none.
+bool TakeOutputDir(std::string_view value, Options& options) {
+  if (value.empty()) return false;
+  options.outputDir = std::string(value);
+  return true;
+}
+
+// 1 to MaxJobs images at once.
+bool TakeJobs(std::string_view value, Options& options) {
+  const auto jobs = Number(value, MaxJobs);
+  if (!jobs || *jobs == 0) return false;
+  options.jobs = *jobs;
+  return true;
+}
+
 // An option is a switch, written alone ("--info"), or takes a value after '=' ("--head=0"): one
 // of the raw layout's, or another; a value that it does not take is refused (false).
 struct OptionRow {
@@ -69,12 +84,15 @@ struct OptionRow {
   bool (*takeOther)(std::string_view value, Options& options) = nullptr;
 };
 
-constexpr std::array<OptionRow, 10> OptionTable{{
+constexpr std::array<OptionRow, 13> OptionTable{{
     {"--info", &Options::info},
     {"--json", &Options::json},
     {"--force", &Options::force},
     {"--sync", &Options::sync},
     {"--to", nullptr, nullptr, TakeOutputKind},
+    {"--salvage", &Options::salvage},
+    {"--output-dir", nullptr, nullptr, TakeOutputDir},
+    {"--jobs", nullptr, nullptr, TakeJobs},
     {"--head", nullptr, TakeHead},
     {"--cylinders", nullptr, TakeCylinders},
     {"--sectors", nullptr, TakeSectors},

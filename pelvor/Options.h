@@ -1,6 +1,7 @@
 // pelvor's command line: the options it knows, anywhere among the file names, and the names.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,19 @@ namespace td::pelvor {
 // The kinds of output a run writes: a raw sector image, or an ImageDisk image.
 enum class OutputKind : uint8_t { Raw, Imd };
 
+// The most images a batch converts at once: as many saves as the file layer tracks side by side.
+constexpr unsigned MaxJobs = 256;
+
 struct Options {
-  bool info = false;   // --info: list the image instead of converting it
-  bool json = false;   // --json: one JSON object on standard output instead of the report
-  bool force = false;  // --force: replace an existing output without asking
-  bool sync = false;   // --sync: wait until the output is on the disk, a new file too
+  bool info = false;     // --info: list the image instead of converting it
+  bool json = false;     // --json: one JSON object on standard output instead of the report
+  bool force = false;    // --force: replace an existing output without asking
+  bool sync = false;     // --sync: wait until the output is on the disk, a new file too
+  bool salvage = false;  // --salvage: what can be read of a damaged or cut image
+  // --output-dir=DIR: every name is an image to convert into DIR under its default name.
+  std::optional<std::string> outputDir;
+  // --jobs=N: how many images a batch converts at once (by default the machine's threads).
+  std::optional<unsigned> jobs;
   // --head=N, --cylinders=FIRST-LAST, --sectors=N, --first-sector=N, --size=BYTES
   LayoutChoice layout;
   // --to=raw or --to=imd; without it, an output name ending in ".imd" (in any case) chooses an
@@ -26,7 +35,7 @@ struct Options {
   // argument that starts with "-" and names no option; empty when all are good.
   std::string badOption;
   bool unknownOption = false;
-  // The input name and the optional output name; further names are ignored.
+  // The input name and the optional output name (a run refuses more), or a batch's images.
   std::vector<std::string> names;
 };
 

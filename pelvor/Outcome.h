@@ -27,16 +27,18 @@ constexpr int ExitIncomplete = 2;
 // its check at its place in the steps of Decision.cpp.
 enum class Refusal : uint8_t {
   None,
-  UnknownOption,  // an argument that starts with "-" and names no option
-  BadOption,      // a layout option with a value it does not take
-  NoOutputName,   // an input that is no regular file, and no output name
-  Load,           // the image did not load (Outcome::load says why)
-  ImdSide,        // an ImageDisk image cannot name a side above 63 (Outcome::imdTrack has one)
-  ImdSectors,     // nor hold more than 255 sectors in a track (Outcome::imdTrack is the track)
-  EmptyLayout,    // the chosen tracks hold no sector with data: nothing to write
-  SameFile,       // the output is the input
-  NeedsForce,     // the output exists and the image comes from standard input, so no answer can
-  WriteFailed,    // the output could not be written
+  UnknownOption,   // an argument that starts with "-" and names no option
+  BadOption,       // a layout option with a value it does not take
+  ExtraName,       // a name past the input and the output
+  NoOutputName,    // an input that is no regular file, and no output name
+  Load,            // the image did not load (Outcome::load says why)
+  ImdSide,         // an ImageDisk image cannot name a side above 63 (Outcome::imdTrack has one)
+  ImdSectors,      // nor hold more than 255 sectors in a track (Outcome::imdTrack is the track)
+  EmptyLayout,     // the chosen tracks hold no sector with data: nothing to write
+  SameFile,        // the output is the input
+  TeleDiskOutput,  // the output is a TeleDisk image, which no other image replaces
+  NeedsForce,      // the output exists and the image comes from standard input, so no answer can
+  WriteFailed,     // the output could not be written
 };
 
 // What became of the output.
@@ -58,7 +60,7 @@ struct Outcome {
   bool infoOnly = false;                // --info: nothing is written
   Stream messages = Stream::Output;     // where the report and the messages go
   Refusal refusal = Refusal::None;      // the first refusal met, or none
-  std::string badOption;                // Refusal::BadOption: the option as given
+  std::string badOption;                // Refusal::BadOption: the option as given; ExtraName: the name
   ImageError load = ImageOk;            // the load's result (Refusal::Load when not ImageOk)
   platform::SystemReason reason;        // the system's reason for a failed read or write, if it gave one
   bool loaded = false;                  // the image loaded: `info` holds it

@@ -14,13 +14,16 @@ inline constexpr std::string_view Usage = "Формат запуска: pelvor <
 inline constexpr std::string_view MoreHelp = "Подробнее: pelvor --help";
 
 // --help: after the usage line, one line for each option and for "-".
-inline constexpr std::array<std::string_view, 14> HelpLines{
+inline constexpr std::array<std::string_view, 17> HelpLines{
     "  -                       стандартный ввод (вместо входного файла) или вывод (вместо выходного)",
     "  --force                 заменить существующий выходной файл без вопроса",
     "  --sync                  дождаться записи выходного файла на диск",
     "  --info                  показать содержимое образа, ничего не записывая",
     "  --json                  вывести отчет одним объектом JSON",
     "  --to=raw|imd            записать сырой образ (так по умолчанию) или образ ImageDisk",
+    "  --salvage               записать прочитанное из повреждённого или обрезанного образа",
+    "  --output-dir=DIR        преобразовать каждый из образов в папку DIR",
+    "  --jobs=N                преобразовывать до N образов одновременно (1-256)",
     "  --head=N                взять только сторону N (0-127)",
     "  --cylinders=FIRST-LAST  взять только цилиндры с FIRST по LAST (0-254)",
     "  --sectors=N             секторов на дорожке образа (1-255)",
@@ -52,6 +55,9 @@ inline constexpr std::string_view ImdSide = "Ошибка: Образ со ст�
 inline constexpr std::string_view ImdSideEnd = " нельзя записать в формате IMD!";
 inline constexpr std::string_view ImdSectors = "Ошибка: На дорожке ";
 inline constexpr std::string_view ImdSectorsEnd = " больше 255 секторов, её нельзя записать в формате IMD!";
+// A name past the ones the form takes (the input and the output) is an unknown parameter too; the
+// line after it names the form for many images.
+inline constexpr std::string_view ExtraNameHint = "Несколько образов преобразует pelvor --output-dir=ПАПКА ОБРАЗ...";
 // A layout that takes no sector of the image: there is nothing to write.
 inline constexpr std::string_view EmptyLayout = "Ошибка: В выбранных дорожках нет секторов для образа!";
 
@@ -75,6 +81,8 @@ inline constexpr std::string_view TruncatedEnd = " не закончена!";
 
 // The messages of a refused or failed save.
 inline constexpr std::string_view SameFile = "Ошибка: Выходной файл совпадает с входным!";
+inline constexpr std::string_view TeleDiskOutput =
+    "Ошибка: Выходной файл является образом TeleDisk, он не будет заменён!";
 inline constexpr std::string_view SaveFailed = "Ошибка: Не удалось записать выходной файл";
 // An input that is no regular file (standard input, a pipe, a device) and no output name.
 inline constexpr std::string_view NeedsOutputName =
@@ -92,6 +100,19 @@ inline constexpr std::string_view NoEndWarning = "Предупреждение: 
 // A salvage: reading stopped at a damaged or cut record, whose offset goes between.
 inline constexpr std::string_view SalvageWarning = "Предупреждение: образ повреждён или обрезан на позиции ";
 inline constexpr std::string_view SalvageWarningEnd = "; записано прочитанное до неё";
+
+// A batch (--output-dir) refused before any image is read, and the line that ends a batch.
+inline constexpr std::string_view StreamInBatch =
+    "Ошибка: Стандартный ввод (-) не может быть одним из образов --output-dir!";
+inline constexpr std::string_view CollisionStart = "Ошибка: Образы ";
+inline constexpr std::string_view CollisionAnd = " и ";
+inline constexpr std::string_view CollisionInto = " записываются в один файл ";
+inline constexpr std::string_view CollisionEnd = "!";
+inline constexpr std::string_view NoOutputFolder = "Ошибка: Не удалось создать папку для образов ";
+inline constexpr std::string_view SummaryImages = "Образов: ";
+inline constexpr std::string_view SummaryOk = ", без замечаний: ";
+inline constexpr std::string_view SummaryWarnings = ", с предупреждениями: ";
+inline constexpr std::string_view SummaryFailed = ", не преобразовано: ";
 
 // --info: what the image header says.
 inline constexpr std::string_view FormatLabel = "Формат             = ";

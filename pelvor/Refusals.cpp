@@ -30,12 +30,15 @@ Reason ReasonOf(const Outcome& outcome) {
   switch (outcome.refusal) {
     case Refusal::UnknownOption: return {text::UnknownOption, "bad-option"};
     case Refusal::BadOption: return {text::BadOptionValue, "bad-option"};
+    // A name too many is refused as an unknown parameter; the form for many images follows.
+    case Refusal::ExtraName: return {text::UnknownOption, "extra-name"};
     case Refusal::NoOutputName: return {text::NeedsOutputName, "no-output-name"};
     case Refusal::Load: return ReasonOf(outcome.load);
     case Refusal::ImdSide: return {text::ImdSide, "imd-side"};
     case Refusal::ImdSectors: return {text::ImdSectors, "imd-sectors"};
     case Refusal::EmptyLayout: return {text::EmptyLayout, "empty-layout"};
     case Refusal::SameFile: return {text::SameFile, "same-file"};
+    case Refusal::TeleDiskOutput: return {text::TeleDiskOutput, "teledisk-image"};
     case Refusal::NeedsForce: return {text::NeedsForce, "needs-force"};
     case Refusal::WriteFailed: return {text::SaveFailed, "write-failed"};
     case Refusal::None: break;

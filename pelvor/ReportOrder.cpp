@@ -4,9 +4,46 @@
 #include <utility>
 
 namespace td::pelvor {
+namespace {
+
+// The longest name the progress line shows whole; of a longer one it shows the end.
+constexpr size_t ShownNameColumns = 50;
+
+bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Whether `text` is UTF-8, where a character takes one column however many bytes it has; a text
+// of a one-byte code page takes a column a byte.
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if (!Continuation(text[i + k])) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The name as the progress line shows it, at most ShownNameColumns wide, and its columns.
+std::pair<std::string, size_t> ShownName(const std::string& name) {
+  std::string shown = platform::PrintableName(name);
+  const bool utf8 = IsUtf8(shown);
+  size_t columns = 0;
+  size_t start = shown.size();
+  while (start > 0 && columns < ShownNameColumns) {
+    --start;
+    if (!utf8 || !Continuation(shown[start])) ++columns;
+  }
+  if (start == 0) return {shown, columns};
+  return {"..." + shown.substr(start), columns + 3};
+}
+
+}  // namespace
 
 ReportOrder::ReportOrder(std::vector<std::string> names, size_t ahead, ReportStreams streams)
-    : names_(std::move(names)), entries_(names_.size()), ahead_(ahead == 0 ? 1 : ahead), streams_(std::move(streams)) {}
+    : names_(std::move(names)), entries_(names_.size()), ahead_(ahead == 0 ? 1 : ahead), streams_(streams) {}
 
 std::optional<size_t> ReportOrder::Take() {
   platform::MonitorLock lock(monitor_);
@@ -16,16 +53,16 @@ std::optional<size_t> ReportOrder::Take() {
   return taken_++;
 }
 
-void ReportOrder::WithConsole(size_t index, std::string& text, const std::function<void()>& use) {
+void ReportOrder::WithConsole(size_t index, BufferSink& text, const std::function<void()>& use) {
   platform::MonitorLock lock(monitor_);
   while (shown_ < index) monitor_.Wait();
   ClearProgress();
-  Show(text);
-  text.clear();
+  text.PrintTo(*streams_.report);
+  text = BufferSink();
   use();
 }
 
-void ReportOrder::Finish(size_t index, std::string text) {
+void ReportOrder::Finish(size_t index, BufferSink text) {
   platform::MonitorLock lock(monitor_);
   entries_[index].text = std::move(text);
   entries_[index].finished = true;
@@ -47,35 +84,32 @@ void ReportOrder::ShowReady() {
   if (shown_ >= entries_.size() || !entries_[shown_].finished) return;
   ClearProgress();
   while (shown_ < entries_.size() && entries_[shown_].finished) {
-    Show(entries_[shown_].text);
-    std::string().swap(entries_[shown_].text);
+    entries_[shown_].text.PrintTo(*streams_.report);
+    entries_[shown_].text = BufferSink();
     ++shown_;
   }
   DrawProgress();
   monitor_.NotifyAll();
 }
 
-void ReportOrder::Show(std::string_view text) {
-  if (!text.empty()) streams_.report(text);
-}
-
 void ReportOrder::DrawProgress() {
-  if (!streams_.progress || shown_ >= entries_.size()) return;
-  std::string line = "\r[";
-  line += std::to_string(shown_);
-  line += '/';
-  line += std::to_string(entries_.size());
-  line += "] ";
-  line += platform::UserTextToConsole(platform::PrintableName(names_[shown_]));
-  progressWidth_ = line.size() - 1;
-  streams_.progress(line);
+  if (streams_.progress == nullptr || shown_ >= entries_.size()) return;
+  std::string count = "\r[";
+  count += std::to_string(shown_);
+  count += '/';
+  count += std::to_string(entries_.size());
+  count += "] ";
+  const auto [name, columns] = ShownName(names_[shown_]);
+  streams_.progress->Write(count);
+  streams_.progress->Put(name, platform::TextKind::User);
+  progressWidth_ = count.size() - 1 + columns;
 }
 
 void ReportOrder::ClearProgress() {
   if (progressWidth_ == 0) return;
-  std::string line(progressWidth_ + 2, ' ');
-  line.front() = line.back() = '\r';
-  streams_.progress(line);
+  std::string blank(progressWidth_ + 2, ' ');
+  blank.front() = blank.back() = '\r';
+  streams_.progress->Write(blank);
   progressWidth_ = 0;
 }
 

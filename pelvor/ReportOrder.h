@@ -6,24 +6,25 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "Platform.h"
+#include "TextSink.h"
 
 namespace td::pelvor {
 
 // Where the batch's texts go: the reports, and the progress line (none without a terminal).
 struct ReportStreams {
-  std::function<void(std::string_view)> report;
-  std::function<void(std::string_view)> progress;
+  TextSink* report = nullptr;
+  TextSink* progress = nullptr;
 };
 
 // Hands the images out to the threads that convert them and shows what each one reports, in the
 // order of the names: an image's text is shown once every image before it has been shown. The
 // threads take images at most `ahead` places past the first one not shown yet, so that the texts
-// kept waiting stay few. The progress line ("[shown/count] name") is redrawn after each report and
-// cleared before any text is shown and at the end.
+// kept waiting stay few. The progress line ("[shown/count] name", the name of the image waited
+// for) is drawn when the first image is taken, redrawn after each report, and cleared before any
+// text is shown and at the end.
 class ReportOrder {
  public:
   ReportOrder(std::vector<std::string> names, size_t ahead, ReportStreams streams);
@@ -32,22 +33,21 @@ class ReportOrder {
   std::optional<size_t> Take();
   // Runs `use` once every image before `index` has been shown, with the console to itself: the
   // image's text so far (`text`, emptied) is shown first. For the question before a replace.
-  void WithConsole(size_t index, std::string& text, const std::function<void()>& use);
+  void WithConsole(size_t index, BufferSink& text, const std::function<void()>& use);
   // The image is done: its text is shown in its turn.
-  void Finish(size_t index, std::string text);
+  void Finish(size_t index, BufferSink text);
   // No image is handed out any more (an image's run ended by an exception).
   void Stop();
-  // Clears the progress line; called when every taken image is finished.
+  // Clears the progress line; called once the images taken are finished.
   void End();
 
  private:
   void ShowReady();  // with the lock held: every finished image whose turn it is
-  void Show(std::string_view text);
   void DrawProgress();
   void ClearProgress();
 
   struct Entry {
-    std::string text;
+    BufferSink text;
     bool finished = false;
   };
   platform::Monitor monitor_;
@@ -58,7 +58,7 @@ class ReportOrder {
   size_t taken_ = 0;
   size_t shown_ = 0;
   bool stopped_ = false;
-  size_t progressWidth_ = 0;  // of the progress line on the terminal, 0 when none is drawn
+  size_t progressWidth_ = 0;  // in columns, of the progress line drawn; 0 when none is
 };
 
 }  // namespace td::pelvor

@@ -40,6 +40,9 @@ void TextRun::OutputChosen(const Outcome& outcome) {
 void TextRun::Finished(const Outcome& outcome) {
   if (outcome.refusal == Refusal::BadOption || outcome.refusal == Refusal::UnknownOption) {
     WriteNameLine(out_, ReasonOf(outcome).message, outcome.badOption);
+  } else if (outcome.refusal == Refusal::ExtraName) {
+    WriteNameLine(out_, ReasonOf(outcome).message, outcome.badOption);
+    out_.OemLine(text::ExtraNameHint);
   } else if (outcome.refusal == Refusal::Load && outcome.load == ImageTruncated) {
     out_.Oem(ReasonOf(outcome).message);
     out_.Write(std::to_string(outcome.info.fault.offset));

@@ -23,8 +23,8 @@ TEST(ReportOrder, ShowsTheReportsInTheOrderOfTheNames) {
   constexpr size_t Count = 6;
   std::vector<std::string> names;
   for (size_t i = 0; i < Count; ++i) names.push_back(std::to_string(i));
-  std::string shown;
-  ReportOrder order(names, Count, {[&](std::string_view text) { shown += text; }, nullptr});
+  BufferSink shown;
+  ReportOrder order(names, Count, {&shown, nullptr});
   platform::Monitor monitor;
   size_t finished = 0;
   platform::RunThreads(Count, [&](unsigned) {
@@ -33,7 +33,9 @@ TEST(ReportOrder, ShowsTheReportsInTheOrderOfTheNames) {
       platform::MonitorLock lock(monitor);
       while (finished != Count - 1 - index) monitor.Wait();
     }
-    order.Finish(index, Text(index));
+    BufferSink text;
+    text.Write(Text(index));
+    order.Finish(index, std::move(text));
     platform::MonitorLock lock(monitor);
     ++finished;
     monitor.NotifyAll();
@@ -42,29 +44,34 @@ TEST(ReportOrder, ShowsTheReportsInTheOrderOfTheNames) {
   order.End();
   std::string expected;
   for (size_t i = 0; i < Count; ++i) expected += Text(i);
-  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(shown.Text(), expected);
+}
+
+BufferSink Sink(std::string_view text) {
+  BufferSink sink;
+  sink.Write(text);
+  return sink;
 }
 
 // One thread, images taken one after the other: the console goes to an image after the images
 // before it are shown, with its text so far; the progress line names the image waited for.
 TEST(ReportOrder, GivesTheConsoleInTurnAndDrawsTheProgressLine) {
-  std::string out;
-  std::string progress;
-  ReportOrder order({"a", "bb", "c"}, 1,
-                    {[&](std::string_view text) { out += text; }, [&](std::string_view text) { progress += text; }});
+  BufferSink out;
+  BufferSink progress;
+  ReportOrder order({"a", "bb", "c"}, 1, {&out, &progress});
   ASSERT_EQ(order.Take(), 0u);
-  order.Finish(0, "A\n");
+  order.Finish(0, Sink("A\n"));
   ASSERT_EQ(order.Take(), 1u);
-  std::string text = "B1\n";
-  order.WithConsole(1, text, [&] { out += "?"; });
-  EXPECT_TRUE(text.empty());
-  order.Finish(1, "B2\n");
+  BufferSink text = Sink("B1\n");
+  order.WithConsole(1, text, [&] { out.Write("?"); });
+  EXPECT_EQ(text.Text(), "");
+  order.Finish(1, Sink("B2\n"));
   ASSERT_EQ(order.Take(), 2u);
-  order.Finish(2, "C\n");
+  order.Finish(2, Sink("C\n"));
   EXPECT_FALSE(order.Take());
   order.End();
-  EXPECT_EQ(out, "A\nB1\n?B2\nC\n");
-  EXPECT_EQ(progress,
+  EXPECT_EQ(out.Text(), "A\nB1\n?B2\nC\n");
+  EXPECT_EQ(progress.Text(),
             "\r[0/3] a"
             "\r       \r\r[1/3] bb"
             "\r        \r"
