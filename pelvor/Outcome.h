@@ -41,6 +41,15 @@ enum class Refusal : uint8_t {
   WriteFailed,     // the output could not be written
 };
 
+// Why a batch (--output-dir) converts no image, checked before any is read, after its options:
+// standard input among the images, two images whose output names are one, a folder that cannot
+// be made. Each has its message and JSON key in Refusals.cpp.
+enum class BatchRefusal : uint8_t {
+  StreamAmongImages,
+  Collision,
+  NoFolder,
+};
+
 // What became of the output.
 enum class OutputState : uint8_t {
   Chosen,    // named, not (yet) written

@@ -46,6 +46,15 @@ Reason ReasonOf(const Outcome& outcome) {
   return {};
 }
 
+Reason ReasonOf(BatchRefusal refusal) {
+  switch (refusal) {
+    case BatchRefusal::StreamAmongImages: return {text::StreamInBatch, "stream-in-batch"};
+    case BatchRefusal::Collision: return {text::CollisionStart, "name-collision"};
+    case BatchRefusal::NoFolder: return {text::NoOutputFolder, "no-output-folder"};
+  }
+  return {};
+}
+
 Reason ReasonOf(SectorLoss loss) {
   switch (loss) {
     case SectorLoss::NumberedOutside: return {text::NumberedOutsideReason, "numbered-outside"};

@@ -18,6 +18,8 @@ Reason ReasonOf(ImageError error);
 // A refusal other than None; Refusal::Load stands for its load result. The key is the JSON
 // object's "error".
 Reason ReasonOf(const Outcome& outcome);
+// A batch refused before any image is read; the collision's message parts are its own texts.
+Reason ReasonOf(BatchRefusal refusal);
 // Why a sector does not land as it is (not SectorLoss::None): the listing's line, the JSON
 // sector's "reason".
 Reason ReasonOf(SectorLoss loss);

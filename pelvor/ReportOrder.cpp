@@ -57,9 +57,9 @@ void ReportOrder::WithConsole(size_t index, BufferSink& text, const std::functio
   platform::MonitorLock lock(monitor_);
   while (shown_ < index) monitor_.Wait();
   ClearProgress();
-  text.PrintTo(*streams_.report);
-  text = BufferSink();
+  Show(index, text);
   use();
+  blankLast_ = false;  // the answer's line end is the user's
 }
 
 void ReportOrder::Finish(size_t index, BufferSink text) {
@@ -78,18 +78,29 @@ void ReportOrder::Stop() {
 void ReportOrder::End() {
   platform::MonitorLock lock(monitor_);
   ClearProgress();
+  if (streams_.separate && !blankLast_) streams_.report->LineEnd();
 }
 
 void ReportOrder::ShowReady() {
   if (shown_ >= entries_.size() || !entries_[shown_].finished) return;
   ClearProgress();
   while (shown_ < entries_.size() && entries_[shown_].finished) {
-    entries_[shown_].text.PrintTo(*streams_.report);
-    entries_[shown_].text = BufferSink();
+    Show(shown_, entries_[shown_].text);
     ++shown_;
   }
   DrawProgress();
   monitor_.NotifyAll();
+}
+
+void ReportOrder::Show(size_t index, BufferSink& text) {
+  const std::string kept = text.Text();
+  if (kept.empty()) return;
+  if (streams_.separate && !entries_[index].started && index > 0 && !blankLast_) streams_.report->LineEnd();
+  entries_[index].started = true;
+  text.PrintTo(*streams_.report);
+  text = BufferSink();
+  const std::string blank = std::string(platform::LineEnd()) + std::string(platform::LineEnd());
+  blankLast_ = kept.size() >= blank.size() && kept.compare(kept.size() - blank.size(), blank.size(), blank) == 0;
 }
 
 void ReportOrder::DrawProgress() {

@@ -14,9 +14,11 @@
 namespace td::pelvor {
 
 // Where the batch's texts go: the reports, and the progress line (none without a terminal).
+// With `separate`, an empty line stands between two reports (where the first does not end in one).
 struct ReportStreams {
   TextSink* report = nullptr;
   TextSink* progress = nullptr;
+  bool separate = false;
 };
 
 // Hands the images out to the threads that convert them and shows what each one reports, in the
@@ -38,17 +40,20 @@ class ReportOrder {
   void Finish(size_t index, BufferSink text);
   // No image is handed out any more (an image's run ended by an exception).
   void Stop();
-  // Clears the progress line; called once the images taken are finished.
+  // Clears the progress line and, with `separate`, ends the reports with an empty line; called
+  // once the images taken are finished, before what follows them.
   void End();
 
  private:
-  void ShowReady();  // with the lock held: every finished image whose turn it is
+  void ShowReady();                           // with the lock held: every finished image whose turn it is
+  void Show(size_t index, BufferSink& text);  // with the lock held: the image's text, or more of it
   void DrawProgress();
   void ClearProgress();
 
   struct Entry {
     BufferSink text;
     bool finished = false;
+    bool started = false;  // some of its text is shown
   };
   platform::Monitor monitor_;
   std::vector<std::string> names_;
@@ -59,6 +64,7 @@ class ReportOrder {
   size_t shown_ = 0;
   bool stopped_ = false;
   size_t progressWidth_ = 0;  // in columns, of the progress line drawn; 0 when none is
+  bool blankLast_ = true;     // the text shown last ends in an empty line (or there is none)
 };
 
 }  // namespace td::pelvor

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Batch.h"
 #include "Console.h"
 #include "Decision.h"
 #include "JsonReport.h"
@@ -37,6 +38,10 @@ int PelvorMain(const std::vector<std::string>& arguments) {
     return options.json ? pelvor::ExitFailed : pelvor::ExitDone;
   }
   ConsoleSink console;
+  if (options.outputDir) {
+    ConsoleSink progress(Stream::Error);
+    return pelvor::RunBatch(options, console, platform::StandardErrorIsTerminal() ? &progress : nullptr);
+  }
   if (options.json) {
     pelvor::JsonRun json(console);
     return pelvor::Decide(options, json).status;

@@ -1,0 +1,60 @@
+// --salvage: what can be read of a cut image is written and warned about; --info and --json show
+// what it lacks.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ImageBuilder.h"
+#include "PelvorRun.h"
+
+namespace td::test {
+namespace {
+
+// One side, two cylinders of two 128-byte sectors, cut inside the last sector's data, which
+// starts at 12 + 278 + 4 + 137.
+const Geometry Disk{1, 2, 2, 0};
+constexpr size_t LastSector = 431;
+Bytes CutImage() { return Slice(ImageBuilder(1).tracks(Disk).end().build(), 0, LastSector + 50); }
+
+TEST(PelvorSalvage, WritesWhatWasReadAndSaysWhereReadingStopped) {
+  TempDir dir;
+  WriteFile(dir / "cut.td0", CutImage());
+  const ProgramResult failed = RunPelvor(dir, {"cut.td0"});
+  EXPECT_EQ(failed.out, Expected(InputLine("cut.td0") + Line(TruncatedMessage(LastSector))));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"cut.td0"});
+
+  const ProgramResult salvaged = RunPelvor(dir, {"--salvage", "cut.td0"});
+  const std::string warning = std::string(pelvor::text::SalvageWarning) + std::to_string(LastSector) +
+                              std::string(pelvor::text::SalvageWarningEnd);
+  EXPECT_EQ(salvaged.out, Expected(InputLine("cut.td0") + ReportLines({1, 2, 2, 128, 512, 0}) +
+                                   OutputLines("cut.dsk") + Line(warning)));
+  EXPECT_EQ(salvaged.err, "");
+  EXPECT_EQ(salvaged.status, 2);
+  Bytes expected = MakeRawImage(Disk);
+  std::fill(expected.begin() + 384, expected.end(), uint8_t{0});
+  EXPECT_TRUE(ReadFile(dir / "cut.dsk") == expected);
+}
+
+TEST(PelvorSalvage, InfoAndJsonListTheMissingSector) {
+  TempDir dir;
+  WriteFile(dir / "cut.td0", CutImage());
+  const ProgramResult info = RunPelvor(dir, {"--salvage", "--info", "cut.td0"});
+  EXPECT_EQ(info.status, 2);
+  EXPECT_NE(info.out.find(Expected(std::string(pelvor::text::SectorLabel) + "2" + std::string(pelvor::text::MissingReason) + "\n")),
+            std::string::npos);
+  EXPECT_NE(info.out.find(Expected(std::string(pelvor::text::MissingCountLabel) + "1\n")), std::string::npos);
+
+  const ProgramResult json = RunPelvor(dir, {"--salvage", "--json", "cut.td0"});
+  EXPECT_EQ(json.status, 2);
+  const nlohmann::json object = nlohmann::json::parse(json.out);
+  EXPECT_EQ(object["status"], "warnings");
+  EXPECT_EQ(object["salvage"], (nlohmann::json{{"offset", LastSector}, {"error", "truncated"}}));
+  EXPECT_EQ(object["counts"]["missing"], 1);
+  EXPECT_EQ(object["tracks"][1]["sectors"][1]["reason"], "missing");
+  EXPECT_EQ(object["tracks"][1]["sectors"][1]["offset"], 384);
+  EXPECT_EQ(object["output"]["written"], true);
+}
+
+}  // namespace
+}  // namespace td::test
