@@ -115,11 +115,14 @@ void ConvertImages(Shared& shared) {
 }
 
 void WriteSummary(const Options& options, const std::vector<int>& statuses, TextSink& out) {
-  const auto count = [&](int status) { return static_cast<size_t>(std::count(statuses.begin(), statuses.end(), status)); };
+  const auto count = [&](int status) {
+    return static_cast<size_t>(std::count(statuses.begin(), statuses.end(), status));
+  };
   const size_t ok = count(ExitDone), warnings = count(ExitIncomplete), failed = statuses.size() - ok - warnings;
   if (options.json) {
-    const Json summary = {{"schema", 1},
-                          {"summary", {{"images", statuses.size()}, {"ok", ok}, {"warnings", warnings}, {"failed", failed}}}};
+    const Json summary = {
+        {"schema", 1},
+        {"summary", {{"images", statuses.size()}, {"ok", ok}, {"warnings", warnings}, {"failed", failed}}}};
     out.Utf8(summary.dump() + "\n");
     return;
   }
@@ -176,7 +179,8 @@ bool HaveFolder(const std::string& folder) {
 std::string OutputNameIn(const std::string& folder, const std::string& input, std::string_view extension) {
   const std::string_view separators = platform::FolderSeparators();
   const size_t cut = input.find_last_of(separators);
-  const std::string base = ReplaceExtension(cut == std::string::npos ? input : input.substr(cut + 1), extension, separators);
+  const std::string base =
+      ReplaceExtension(cut == std::string::npos ? input : input.substr(cut + 1), extension, separators);
   if (!folder.empty() && separators.find(folder.back()) != std::string_view::npos) return folder + base;
   return folder + "/" + base;
 }
@@ -221,7 +225,8 @@ int RunBatch(const Options& options, TextSink& out, TextSink* progress) {
     if (!HaveFolder(*options.outputDir)) return Refuse(options, BatchRefusal::NoFolder, {*options.outputDir}, out);
   }
 
-  const auto jobs = static_cast<unsigned>(std::min<size_t>(options.jobs.value_or(platform::HardwareThreads()), names.size()));
+  const auto jobs =
+      static_cast<unsigned>(std::min<size_t>(options.jobs.value_or(platform::HardwareThreads()), names.size()));
   ReportOrder order(names, size_t{4} * jobs, {&out, progress, !options.json});
   Shared shared{options, outputs, order, out, std::vector<int>(names.size(), ExitFailed), {}, {}};
   platform::RunThreads(jobs, [&shared](unsigned) { ConvertImages(shared); });

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
 
@@ -90,7 +90,8 @@ TEST(PelvorBatch, ConvertsEachImageAsASingleRunDoes) {
   ASSERT_FALSE(names.empty());
   for (const bool salvage : {false, true}) {
     SCOPED_TRACE(salvage ? "--salvage" : "");
-    const std::vector<std::string> options = salvage ? std::vector<std::string>{"--salvage"} : std::vector<std::string>{};
+    const std::vector<std::string> options =
+        salvage ? std::vector<std::string>{"--salvage"} : std::vector<std::string>{};
     // The single runs, into the names the batch gives their outputs.
     std::filesystem::create_directory(dir / "out");
     std::vector<std::string> reports, objects;
@@ -142,10 +143,9 @@ TEST(PelvorBatch, ConvertsEachImageAsASingleRunDoes) {
 // Refused as a whole before anything is read or written: two images into one file (letter case
 // aside), standard input among the images, a folder whose parent is missing.
 TEST(PelvorBatch, RefusesTheWholeBatchBeforeAnythingIsWritten) {
-  const std::string collision = std::string(pelvor::text::CollisionStart) + "a.td0" +
-                                std::string(pelvor::text::CollisionAnd) + "sub/A.TD0" +
-                                std::string(pelvor::text::CollisionInto) + "out/a.dsk" +
-                                std::string(pelvor::text::CollisionEnd);
+  const std::string collision =
+      std::string(pelvor::text::CollisionStart) + "a.td0" + std::string(pelvor::text::CollisionAnd) + "sub/A.TD0" +
+      std::string(pelvor::text::CollisionInto) + "out/a.dsk" + std::string(pelvor::text::CollisionEnd);
   const struct {
     const char* name;
     std::vector<std::string> arguments;
@@ -154,8 +154,10 @@ TEST(PelvorBatch, RefusesTheWholeBatchBeforeAnythingIsWritten) {
   } cases[] = {
       {"one output name", {"--output-dir=out", "a.td0", "b.td0", "sub/A.TD0"}, Line(collision), "name-collision"},
       {"standard input", {"--output-dir=out", "a.td0", "-"}, Line(pelvor::text::StreamInBatch), "stream-in-batch"},
-      {"no parent folder", {"--output-dir=none/out", "a.td0"},
-       Line(std::string(pelvor::text::NoOutputFolder) + "none/out"), "no-output-folder"},
+      {"no parent folder",
+       {"--output-dir=none/out", "a.td0"},
+       Line(std::string(pelvor::text::NoOutputFolder) + "none/out"),
+       "no-output-folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,8 +189,8 @@ TEST(PelvorBatch, AsksBeforeReplacingEachExistingFile) {
   const std::string report = ReportLines({1, 1, 2, 128, 256, 0});
   const ProgramResult result = RunPelvor(dir, {"--output-dir=out", "a.td0", "b.td0", "c.td0"}, "y\nn\n");
   EXPECT_EQ(result.out, Expected(InputLine("a.td0") + report + OutputLines("out/a.dsk") + Question + "\n" +
-                                 InputLine("b.td0") + report + OutputLines("out/b.dsk") + InputLine("c.td0") +
-                                 report + OutputLines("out/c.dsk") + Question + "\n" + Summary(3, 3, 0, 0)));
+                                 InputLine("b.td0") + report + OutputLines("out/b.dsk") + InputLine("c.td0") + report +
+                                 OutputLines("out/c.dsk") + Question + "\n" + Summary(3, 3, 0, 0)));
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(ReadFile(dir / "out" / "a.dsk") == MakeRawImage(disk));
   EXPECT_TRUE(ReadFile(dir / "out" / "b.dsk") == MakeRawImage(disk));
@@ -255,7 +257,8 @@ TEST(PelvorBatch, SalvagesEveryCutOfRealImages) {
       std::vector<bool> missing(raw.size() / size);
       for (const Json& track : json["tracks"]) {
         for (const Json& sector : track["sectors"]) {
-          if (sector["reason"] == "missing" && !sector["offset"].is_null()) missing[sector["offset"].get<size_t>() / size] = true;
+          if (sector["reason"] == "missing" && !sector["offset"].is_null())
+            missing[sector["offset"].get<size_t>() / size] = true;
         }
       }
       for (size_t slot = 0; slot < missing.size(); ++slot) {

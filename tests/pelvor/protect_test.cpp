@@ -20,7 +20,7 @@ TEST(PelvorProtect, AThirdNameIsRefusedBeforeAnythingIsRead) {
   const char* names[] = {"a.td0", "b.td0", "c.td0"};
   for (size_t i = 0; i < 3; ++i) WriteFile(dir / names[i], images[i]);
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--force", "a.td0", "b.td0", "c.td0"},
-                                                     std::vector<std::string>{"--info", "a.td0", "b.td0", "c.td0"}}) {
+                                                    std::vector<std::string>{"--info", "a.td0", "b.td0", "c.td0"}}) {
     SCOPED_TRACE(arguments[0]);
     const ProgramResult result = RunPelvor(dir, arguments);
     EXPECT_EQ(result.out,
@@ -53,7 +53,7 @@ TEST(PelvorProtect, ATeleDiskImageIsNeverReplaced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--force", "disk.td0", "other.td0"},
-                                                       std::vector<std::string>{"disk.td0", "other.td0"}}) {
+                                                      std::vector<std::string>{"disk.td0", "other.td0"}}) {
       TempDir dir;
       WriteFile(dir / "disk.td0", MakePlainImage(Disk));
       WriteFile(dir / "other.td0", c.output);
@@ -76,7 +76,8 @@ TEST(PelvorProtect, ATeleDiskImageIsNeverReplaced) {
     const ProgramResult json = RunPelvor(dir, {"--json", "--force", "disk.td0", "other.td0"});
     const nlohmann::json object = nlohmann::json::parse(json.out);
     EXPECT_EQ(object["error"], "teledisk-image");
-    EXPECT_EQ(object["output"], (nlohmann::json{{"name", "other.td0"}, {"written", false}, {"reason", "teledisk-image"}}));
+    EXPECT_EQ(object["output"],
+              (nlohmann::json{{"name", "other.td0"}, {"written", false}, {"reason", "teledisk-image"}}));
     EXPECT_EQ(json.status, 1);
     EXPECT_TRUE(ReadFile(dir / "other.td0") == c.output);
   }

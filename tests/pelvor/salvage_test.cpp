@@ -27,8 +27,8 @@ TEST(PelvorSalvage, WritesWhatWasReadAndSaysWhereReadingStopped) {
   const ProgramResult salvaged = RunPelvor(dir, {"--salvage", "cut.td0"});
   const std::string warning = std::string(pelvor::text::SalvageWarning) + std::to_string(LastSector) +
                               std::string(pelvor::text::SalvageWarningEnd);
-  EXPECT_EQ(salvaged.out, Expected(InputLine("cut.td0") + ReportLines({1, 2, 2, 128, 512, 0}) +
-                                   OutputLines("cut.dsk") + Line(warning)));
+  EXPECT_EQ(salvaged.out, Expected(InputLine("cut.td0") + ReportLines({1, 2, 2, 128, 512, 0}) + OutputLines("cut.dsk") +
+                                   Line(warning)));
   EXPECT_EQ(salvaged.err, "");
   EXPECT_EQ(salvaged.status, 2);
   Bytes expected = MakeRawImage(Disk);
@@ -41,7 +41,8 @@ TEST(PelvorSalvage, InfoAndJsonListTheMissingSector) {
   WriteFile(dir / "cut.td0", CutImage());
   const ProgramResult info = RunPelvor(dir, {"--salvage", "--info", "cut.td0"});
   EXPECT_EQ(info.status, 2);
-  EXPECT_NE(info.out.find(Expected(std::string(pelvor::text::SectorLabel) + "2" + std::string(pelvor::text::MissingReason) + "\n")),
+  EXPECT_NE(info.out.find(Expected(std::string(pelvor::text::SectorLabel) + "2" +
+                                   std::string(pelvor::text::MissingReason) + "\n")),
             std::string::npos);
   EXPECT_NE(info.out.find(Expected(std::string(pelvor::text::MissingCountLabel) + "1\n")), std::string::npos);
 
