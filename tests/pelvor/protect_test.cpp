@@ -24,7 +24,7 @@ TEST(PelvorProtect, AThirdNameIsRefusedBeforeAnythingIsRead) {
     SCOPED_TRACE(arguments[0]);
     const ProgramResult result = RunPelvor(dir, arguments);
     EXPECT_EQ(result.out,
-              Expected(Line(std::string(pelvor::text::ExtraName) + "c.td0") + Line(pelvor::text::ExtraNameHint)));
+              Expected(Line(std::string(pelvor::text::UnknownOption) + "c.td0") + Line(pelvor::text::ExtraNameHint)));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
   }
