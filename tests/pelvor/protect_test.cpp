@@ -76,8 +76,9 @@ TEST(PelvorProtect, ATeleDiskImageIsNeverReplaced) {
     const ProgramResult json = RunPelvor(dir, {"--json", "--force", "disk.td0", "other.td0"});
     const nlohmann::json object = nlohmann::json::parse(json.out);
     EXPECT_EQ(object["error"], "teledisk-image");
-    EXPECT_EQ(object["output"],
-              (nlohmann::json{{"name", "other.td0"}, {"written", false}, {"reason", "teledisk-image"}}));
+    EXPECT_EQ(
+        object["output"],
+        (nlohmann::json{{"name", "other.td0"}, {"written", false}, {"reason", "teledisk-image"}, {"kind", "raw"}}));
     EXPECT_EQ(json.status, 1);
     EXPECT_TRUE(ReadFile(dir / "other.td0") == c.output);
   }
