@@ -40,8 +40,9 @@ class ImageSteps final : public RunSteps {
   policy::Question* question_;
 };
 
-// The question before a replace, asked on the console once every image before this one has been
-// shown, after this image's report so far.
+// The question before a replace, asked on the console as a single run asks it, once every image
+// before this one has been shown, after this image's report so far; what follows it is the
+// image's text again.
 class TurnQuestion final : public policy::Question {
  public:
   TurnQuestion(ReportOrder& order, size_t index, BufferSink& text, TextSink& console)
@@ -49,11 +50,12 @@ class TurnQuestion final : public policy::Question {
   std::optional<std::string> Ask() override {
     std::optional<std::string> answer;
     order_.WithConsole(index_, text_, [&] {
-      console_.Oem(text::ReplaceQuestion);
-      answer = platform::ReadStdinLine();
+      policy::ConsoleQuestion question(console_, text::ReplaceQuestion, text::NotReplaced);
+      answer = question.Ask();
     });
     return answer;
   }
+  void Declined() override { text_.OemLine(text::NotReplaced); }
 
  private:
   ReportOrder& order_;

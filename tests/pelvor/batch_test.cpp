@@ -188,9 +188,11 @@ TEST(PelvorBatch, AsksBeforeReplacingEachExistingFile) {
   }
   const std::string report = ReportLines({1, 1, 2, 128, 256, 0});
   const ProgramResult result = RunPelvor(dir, {"--output-dir=out", "a.td0", "b.td0", "c.td0"}, "y\nn\n");
-  EXPECT_EQ(result.out, Expected(InputLine("a.td0") + report + OutputLines("out/a.dsk") + Question + "\n" +
-                                 InputLine("b.td0") + report + OutputLines("out/b.dsk") + InputLine("c.td0") + report +
-                                 OutputLines("out/c.dsk") + Question + "\n" + Summary(3, 3, 0, 0)));
+  // Standard input is no terminal: the question's line is ended after the answer.
+  EXPECT_EQ(result.out,
+            Expected(InputLine("a.td0") + report + OutputLines("out/a.dsk") + Question + "\n" + InputLine("b.td0") +
+                     report + OutputLines("out/b.dsk") + InputLine("c.td0") + report + OutputLines("out/c.dsk") +
+                     Question + Line(pelvor::text::NotReplaced) + "\n" + Summary(3, 3, 0, 0)));
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(ReadFile(dir / "out" / "a.dsk") == MakeRawImage(disk));
   EXPECT_TRUE(ReadFile(dir / "out" / "b.dsk") == MakeRawImage(disk));

@@ -17,11 +17,18 @@ TEST(Refusals, EachHasAMessageAndItsOwnKey) {
     EXPECT_FALSE(reason.message.empty());
     EXPECT_TRUE(keys.insert(reason.key).second) << reason.key;
   }
-  for (Refusal refusal : {Refusal::BadOption, Refusal::NoOutputName, Refusal::ImdSide, Refusal::ImdSectors,
-                          Refusal::EmptyLayout, Refusal::SameFile, Refusal::NeedsForce, Refusal::WriteFailed}) {
+  for (Refusal refusal :
+       {Refusal::BadOption, Refusal::ExtraName, Refusal::NoOutputName, Refusal::ImdSide, Refusal::ImdSectors,
+        Refusal::EmptyLayout, Refusal::SameFile, Refusal::TeleDiskOutput, Refusal::NeedsForce, Refusal::WriteFailed}) {
     Outcome outcome;
     outcome.refusal = refusal;
     const Reason reason = ReasonOf(outcome);
+    SCOPED_TRACE(reason.key);
+    EXPECT_FALSE(reason.message.empty());
+    EXPECT_TRUE(keys.insert(reason.key).second);
+  }
+  for (BatchRefusal refusal : {BatchRefusal::StreamAmongImages, BatchRefusal::Collision, BatchRefusal::NoFolder}) {
+    const Reason reason = ReasonOf(refusal);
     SCOPED_TRACE(reason.key);
     EXPECT_FALSE(reason.message.empty());
     EXPECT_TRUE(keys.insert(reason.key).second);
