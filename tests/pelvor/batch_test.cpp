@@ -140,6 +140,19 @@ TEST(PelvorBatch, ConvertsEachImageAsASingleRunDoes) {
   }
 }
 
+// --info lists every image as a single --info run does and writes nothing, no folder either.
+TEST(PelvorBatch, InfoListsEveryImageAndWritesNothing) {
+  TempDir dir;
+  WriteFile(dir / "a.td0", MakePlainImage({1, 1, 2, 0}));
+  WriteFile(dir / "b.td0", Slice(MakePlainImage({1, 2, 2, 0}), 0, 200));
+  const std::vector<std::string> reports = {RunPelvor(dir, {"--info", "a.td0"}).out,
+                                            RunPelvor(dir, {"--info", "b.td0"}).out};
+  const ProgramResult result = RunPelvor(dir, {"--output-dir=out", "--info", "a.td0", "b.td0"});
+  EXPECT_EQ(result.out, Joined(reports, Summary(2, 1, 0, 1)));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"a.td0", "b.td0"}));
+}
+
 // Refused as a whole before anything is read or written: two images into one file (letter case
 // aside), standard input among the images, a folder whose parent is missing.
 TEST(PelvorBatch, RefusesTheWholeBatchBeforeAnythingIsWritten) {

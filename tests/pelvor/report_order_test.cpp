@@ -79,5 +79,20 @@ TEST(ReportOrder, GivesTheConsoleInTurnAndDrawsTheProgressLine) {
             "\r       \r");
 }
 
+// A long name shows its last 50 characters after "...", counted as characters in UTF-8, so that
+// the line that clears it covers it and no more.
+TEST(ReportOrder, ShowsTheEndOfALongName) {
+  std::string name;
+  for (int i = 0; i < 60; ++i) name += "\xD0\xB6";  // 60 times a two-byte letter
+  BufferSink out;
+  BufferSink progress;
+  ReportOrder order({name}, 1, {&out, &progress});
+  ASSERT_EQ(order.Take(), 0u);
+  order.End();
+  std::string shown = "\r[0/1] ...";
+  for (int i = 0; i < 50; ++i) shown += "\xD0\xB6";
+  EXPECT_EQ(progress.Text(), shown + "\r" + std::string(6 + 53, ' ') + "\r");
+}
+
 }  // namespace
 }  // namespace td::pelvor
