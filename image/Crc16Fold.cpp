@@ -15,6 +15,7 @@
 #include "Crc16Paths.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 
 #define TD_FOLD_TARGET __attribute__((target("pclmul,ssse3")))
@@ -86,10 +87,12 @@ TD_FOLD_TARGET uint16_t Reduce(__m128i a) {
 
 }  // namespace
 
+// One question to the processor (leaf 1), asked on first use: the compiler's own feature check
+// asks it a dozen at every start of the program, each one slow under a hypervisor.
 bool Crc16FoldSupported() {
   static const bool supported = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0 && (ecx & bit_SSSE3) != 0;
   }();
   return supported;
 }
