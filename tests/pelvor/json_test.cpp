@@ -218,6 +218,49 @@ TEST(PelvorJson, MemoryRunningOutIsTheObjectsError) {
   EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"big.td0"});
 }
 
+// An image of a few bytes a sector whose listing is large: a sector with data, then 4096 records
+// of the same track with 254 sectors without data each. Its raw image is one sector, its listing
+// some 32 MiB, its JSON tracks some 90 MiB.
+Bytes ImageOfALongListing() {
+  ImageBuilder image(1);
+  image.track(1, 0, 0).sector({0, 0, 1, 0, 0, 0}, Sector(0, 0xE5));
+  for (int track = 0; track < 4096; ++track) {
+    image.track(254, 0, 0);
+    for (int sector = 0; sector < 254; ++sector) image.sector({0, 0, 1, 0, 0x10, 0}, {});
+  }
+  return image.end().build();
+}
+
+// Memory that runs out while the object itself is made, after the image has loaded: the object of
+// that failure is written all the same, and an existing target stays as it was.
+TEST(PelvorJson, MemoryRunningOutWhileTheObjectIsMadeIsTheObjectsError) {
+  if (WindowsTarget) GTEST_SKIP() << "the Windows programs run out of their own address space";
+  if (SanitizedBuild) GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+  TempDir dir;
+  WriteFile(dir / "long.td0", ImageOfALongListing());
+  const uint64_t limit = uint64_t{128} << 20;
+  // The load fits in the limit: a conversion on the console writes its image.
+  ProgramRun console{.arguments = {"long.td0"}, .workDir = dir.path(), .addressSpace = limit};
+  EXPECT_EQ(RunProgram("pelvor", console).status, 0);
+  ASSERT_EQ(ReadFile(dir / "long.dsk"), Sector(0, 0xE5));
+  const std::vector<std::string> runs[] = {{"--json", "--info", "long.td0"}, {"--json", "--force", "long.td0"}};
+  for (const auto& arguments : runs) {
+    SCOPED_TRACE(arguments[1]);
+    WriteFile(dir / "long.dsk", Text("old"));
+    const ProgramResult json =
+        RunProgram("pelvor", {.arguments = arguments, .workDir = dir.path(), .addressSpace = limit});
+    EXPECT_EQ(json.out,
+              R"({"schema":1,"file":"long.td0","status":"failed","error":"no-memory","detail":null,"format":null,)"
+              R"("header":null,"comment":null,"geometry":null,"counts":null,"endRecord":null,)"
+              R"("salvage":null,"tracks":null,"output":null})"
+              "\n");
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(ReadFile(dir / "long.dsk"), Text("old"));
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"long.dsk", "long.td0"}));
+  }
+}
+
 // A name that is not UTF-8 keeps every byte it can and shows each other byte as U+FFFD.
 TEST(PelvorJson, ANameThatIsNotUtf8GetsAReplacementForEachBadByte) {
   if (WindowsTarget) GTEST_SKIP() << "names are ANSI code page text on Windows";
