@@ -197,8 +197,9 @@ void JsonRun::Begin(const Outcome& outcome) {
 void JsonRun::Write(const Outcome& outcome) {
   if (written_) return;
   const std::string text = JsonReport(outcome);
-  written_ = true;
+  // Memory can also run out as the text is made ready for the console, before any of it is out.
   out_.Utf8(text);
+  written_ = true;
 }
 
 bool JsonRun::RanOutOfMemory() {

@@ -26,7 +26,8 @@ class JsonRun final : public RunSteps {
 
  private:
   // Writes the object once: where a write stages its output, before the target is replaced.
-  // Memory running out while it is made throws std::bad_alloc, with nothing written.
+  // Memory running out while it is made or handed to the console throws std::bad_alloc, with
+  // nothing written.
   void Write(const Outcome& outcome);
 
   TextSink& out_;
