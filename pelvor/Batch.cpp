@@ -85,7 +85,7 @@ BufferSink ConvertOne(Shared& shared, size_t index) {
   if (one.json) {
     JsonRun json(text);
     ImageSteps steps(json, nullptr);
-    shared.statuses[index] = Decide(one, steps).status;
+    shared.statuses[index] = DecideForJson(one, json, steps);
   } else {
     TextRun report(text);
     TurnQuestion question(shared.order, index, text, shared.console);

@@ -10,6 +10,7 @@
 #include "FileNames.h"
 #include "ImageDiskOutput.h"
 #include "ImageFile.h"
+#include "JsonReport.h"
 #include "Platform.h"
 #include "Routing.h"
 #include "StandardStreams.h"
@@ -215,6 +216,16 @@ Outcome Decide(const Options& options, RunSteps& steps) {
   outcome.status = StatusOf(outcome);
   steps.Finished(outcome);
   return outcome;
+}
+
+int DecideForJson(const Options& options, JsonRun& json, RunSteps& steps) {
+  try {
+    return Decide(options, steps).status;
+  } catch (const std::bad_alloc&) {
+    // Unwinding has discarded a staged output: the target is as it was.
+    if (!json.RanOutOfMemory()) throw;
+    return ExitFailed;
+  }
 }
 
 }  // namespace td::pelvor

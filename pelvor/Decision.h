@@ -37,4 +37,10 @@ class RunSteps {
 // order of checks of Outcome.h's Refusal, and tells `steps` at each step.
 Outcome Decide(const Options& options, RunSteps& steps);
 
+class JsonRun;
+// Decide for a run that reports in JSON through `json` (which `steps` passes on to): memory running
+// out gives the object of that failure and status 1, the target as it was, instead of ending the
+// run. The status of the run.
+int DecideForJson(const Options& options, JsonRun& json, RunSteps& steps);
+
 }  // namespace td::pelvor

@@ -1,5 +1,4 @@
 // pelvor: converts one TeleDisk image into a raw sector image.
-#include <new>
 #include <string>
 #include <vector>
 
@@ -45,13 +44,7 @@ int PelvorMain(const std::vector<std::string>& arguments) {
   }
   if (options.json) {
     pelvor::JsonRun json(console);
-    try {
-      return pelvor::Decide(options, json).status;
-    } catch (const std::bad_alloc&) {
-      // Unwinding has discarded a staged output: the target is as it was.
-      if (!json.RanOutOfMemory()) throw;
-      return pelvor::ExitFailed;
-    }
+    return pelvor::DecideForJson(options, json, json);
   }
   pelvor::TextRun text(console);
   return pelvor::Decide(options, text).status;

@@ -259,6 +259,20 @@ TEST(PelvorJson, MemoryRunningOutWhileTheObjectIsMadeIsTheObjectsError) {
     EXPECT_EQ(ReadFile(dir / "long.dsk"), Text("old"));
     EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"long.dsk", "long.td0"}));
   }
+  // A batch gives that image's object the same way, then the summary; nothing is written.
+  const ProgramResult batch = RunProgram("pelvor", {.arguments = {"--json", "--jobs=1", "--output-dir=out", "long.td0"},
+                                                    .workDir = dir.path(),
+                                                    .addressSpace = limit});
+  EXPECT_EQ(batch.out,
+            R"({"schema":1,"file":"long.td0","status":"failed","error":"no-memory","detail":null,"format":null,)"
+            R"("header":null,"comment":null,"geometry":null,"counts":null,"endRecord":null,)"
+            R"("salvage":null,"tracks":null,"output":null})"
+            "\n"
+            R"({"schema":1,"summary":{"images":1,"ok":0,"warnings":0,"failed":1}})"
+            "\n");
+  EXPECT_EQ(batch.err, "");
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_TRUE(ListDir(dir / "out").empty());
 }
 
 // A name that is not UTF-8 keeps every byte it can and shows each other byte as U+FFFD.
