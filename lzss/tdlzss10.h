@@ -20,6 +20,9 @@ inline constexpr int RootNode = NodeCount - 1;
 inline constexpr uint16_t FreqLimit = 0x8000;
 // Permanent weight of freq[NodeCount]; it ends the upward scans of an update.
 inline constexpr uint16_t FreqSentinel = 0xFFFF;
+// Entries of `freq` past the nodes: the sentinel four times, so that a scan four weights at a
+// time needs no bound of its own, then two scratch entries (see detail::ClimbStop).
+inline constexpr int FreqPadding = 6;
 
 inline constexpr int RingSize = 4096;
 inline constexpr int RingMask = RingSize - 1;
@@ -72,11 +75,11 @@ struct BitReader {
   uint8_t bitCount = 0;
 };
 
-// The adaptive tree. freq[n] is the weight of node n (freq[NodeCount] is the sentinel);
+// The adaptive tree. freq[n] is the weight of node n (then FreqPadding more entries);
 // parent[n] the parent of node n and parent[NodeCount + s] the leaf of symbol s; child[n] the
 // first of the two children of an internal node, or NodeCount + symbol for a leaf.
 struct HuffmanModel {
-  std::array<uint16_t, NodeCount + 1> freq{};
+  std::array<uint16_t, NodeCount + FreqPadding> freq{};
   std::array<uint16_t, NodeCount + SymbolCount> parent{};
   std::array<uint16_t, NodeCount> child{};
 };

@@ -92,6 +92,7 @@ class SymbolCoder {
       *--top = static_cast<uint16_t>(c);
       bits |= (c & 1u) << depth;
     }
+    *--top = detail::ClimbStop;
     out.Put(bits, static_cast<int>(depth));
     detail::NoUpkeep upkeep;
     detail::CountAlong(model_, upkeep, symbol, std::span<const uint16_t>(top, end));
@@ -117,7 +118,8 @@ class SymbolCoder {
   static_assert(detail::MaxCodeLength <= 32);
 
   HuffmanModel model_;
-  std::array<uint16_t, RootNode> path_{};  // from the root down, the leaf last, at the end; no path is longer
+  // From the root down, the leaf last, at the end, after the climb's stop; no path is longer.
+  std::array<uint16_t, RootNode + 1> path_{};
 };
 
 // Candidates tried for the match at a position, and for the longer one at the next position

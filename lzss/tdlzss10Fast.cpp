@@ -45,18 +45,22 @@ static_assert(MaxCodeLength + DistanceBits + MinBuffered - 1 <= 56);
 // The bits below them are zero or the input's next bits, which the next load brings again.
 class BitWindow {
  public:
-  explicit BitWindow(std::span<const uint8_t> input) : next_(input.data()), end_(input.data() + input.size()) {}
+  explicit BitWindow(std::span<const uint8_t> input)
+      : next_(input.data()), end_(input.data() + input.size()), loadEnd_(input.size() >= 8 ? end_ - 7 : input.data()) {}
 
+  // True while eight input bytes can be loaded at once.
+  bool Loadable() const { return next_ < loadEnd_; }
+  // Loads eight bytes, leaving at least 56 bits buffered; only while Loadable().
+  void Load() {
+    uint64_t word = 0;
+    for (int k = 0; k < 8; ++k) word = word << 8 | next_[k];  // one load, byte-swapped
+    bits_ |= word >> count_;
+    next_ += (63 - count_) >> 3;
+    count_ |= 56;
+  }
   // Loads bytes until at least 56 bits are buffered or the input has no more.
   void Refill() {
-    if (end_ - next_ >= 8) {
-      uint64_t word = 0;
-      for (int k = 0; k < 8; ++k) word = word << 8 | next_[k];  // one load, byte-swapped
-      bits_ |= word >> count_;
-      next_ += (63 - count_) >> 3;
-      count_ |= 56;
-      return;
-    }
+    if (Loadable()) return Load();
     for (; count_ <= 56 && next_ != end_; count_ += 8) bits_ |= uint64_t{*next_++} << (56 - count_);
   }
   // True when `bits` more bits can be read under the look-ahead rule.
@@ -72,26 +76,29 @@ class BitWindow {
  private:
   const uint8_t* next_;
   const uint8_t* end_;
+  const uint8_t* loadEnd_;  // an eight-byte load starts before it
   uint64_t bits_ = 0;
   int count_ = 0;
 };
 
-// The next symbol, or -1 when the input cannot complete it.
+// The next symbol, or -1 when the input cannot complete it. After a Load() the window holds
+// any symbol's bits, so only a Refill() near the input's end needs the check (`Checked`).
+template <bool Checked>
 inline int NextSymbol(FastModel& model, BitWindow& window) {
   const int symbol = Walk(model, window.Bits());
-  // With the window refilled, only an ended input can leave it short of the walk's bits.
-  if (!window.Holds(model.path.depth)) return -1;
+  if (Checked && !window.Holds(model.path.depth)) return -1;
   window.Skip(model.path.depth);
   Count(model, symbol);
   return symbol;
 }
 
-// The next match distance code, or -1 when the input cannot complete it.
+// The next match distance code, or -1 when the input cannot complete it; the same for `Checked`.
+template <bool Checked>
 inline int NextDistance(BitWindow& window) {
-  if (!window.Holds(8)) return -1;
+  if (Checked && !window.Holds(8)) return -1;
   const unsigned v = window.Peek(8);
   const int bits = 6 + DistanceCodeBits[v];
-  if (!window.Holds(bits)) return -1;
+  if (Checked && !window.Holds(bits)) return -1;
   const unsigned code = window.Peek(bits);
   window.Skip(bits);
   return DistanceHigh[v] * 64 + static_cast<int>(code & 63);
@@ -112,7 +119,7 @@ inline void CopyMatch(uint8_t* to, unsigned distance, unsigned length) {
 // The same for a match that starts `back` bytes before the output's first byte `first`: the
 // RingSize bytes before it are the ring's initial content read from its first write position on,
 // its RingSize - RingStart unwritten zeros, then spaces.
-[[gnu::noinline]] void CopyFromBeforeStart(uint8_t* first, uint8_t* to, size_t back, unsigned length) {
+[[gnu::noinline]] void CopyFromBeforeStart(const uint8_t* first, uint8_t* to, size_t back, unsigned length) {
   for (unsigned k = 0; k < length; ++k) {
     if (back > k) {
       to[k] = back - k > RingStart ? 0 : ' ';
@@ -120,6 +127,30 @@ inline void CopyMatch(uint8_t* to, unsigned distance, unsigned length) {
       to[k] = first[k - back];
     }
   }
+}
+
+// Decodes one symbol at `to` and moves it past the bytes written: a literal, or a match with its
+// last piece, which needs MaxMatch + RunPiece bytes of room. False when the input cannot complete
+// the symbol.
+template <bool Checked>
+inline bool DecodeOne(FastModel& model, BitWindow& window, const uint8_t* first, uint8_t*& to) {
+  const int s = NextSymbol<Checked>(model, window);
+  if (s < 0) return false;
+  if (s < MatchSymbolBase) {
+    *to++ = static_cast<uint8_t>(s);
+    return true;
+  }
+  const int d = NextDistance<Checked>(window);
+  if (d < 0) return false;
+  const auto length = static_cast<unsigned>(s - MatchSymbolBase + MinMatch);
+  const auto distance = static_cast<unsigned>(d);
+  if (distance < static_cast<size_t>(to - first)) {
+    CopyMatch(to, distance, length);
+  } else {
+    CopyFromBeforeStart(first, to, distance + 1 - static_cast<size_t>(to - first), length);
+  }
+  to += length;
+  return true;
 }
 
 // Makes room for the next symbol's bytes and the last piece of a match behind `end`.
@@ -138,37 +169,27 @@ size_t LzhufDecodeUpTo(std::span<const uint8_t> input, std::vector<uint8_t>& out
   model->Init();
   BitWindow window(input);
   size_t p = start;
-  uint8_t* out = output.data();  // the output's bytes and the room behind them: `room` in all
-  size_t room = output.size();
-  for (;;) {
-    if (p + MaxMatch + RunPiece > room) {
-      MakeRoom(output, p);
-      out = output.data();
-      room = output.size();
+  bool more = true;
+  while (more && p < limit) {
+    MakeRoom(output, p);
+    uint8_t* const out = output.data();
+    // Decodes up to the limit or the room's end, whichever comes first; a match that goes past
+    // the limit is cut there.
+    const uint8_t* const stop = out + std::min(limit, output.size() - MaxMatch - RunPiece);
+    uint8_t* to = out + p;
+    while (to < stop) {
+      if (window.Loadable()) {
+        window.Load();
+        DecodeOne<false>(*model, window, out + start, to);
+      } else {
+        window.Refill();
+        if (!DecodeOne<true>(*model, window, out + start, to)) {
+          more = false;
+          break;
+        }
+      }
     }
-    window.Refill();
-    const int s = NextSymbol(*model, window);
-    if (s < 0) break;
-    uint8_t* const to = out + p;
-    if (s < MatchSymbolBase) {
-      *to = static_cast<uint8_t>(s);
-      if (++p >= limit) break;
-      continue;
-    }
-    const int d = NextDistance(window);
-    if (d < 0) break;
-    const auto length = static_cast<unsigned>(s - MatchSymbolBase + MinMatch);
-    const auto distance = static_cast<unsigned>(d);
-    if (distance < p - start) {
-      CopyMatch(to, distance, length);
-    } else {
-      CopyFromBeforeStart(out + start, to, distance + 1 - (p - start), length);
-    }
-    p += length;
-    if (p >= limit) {
-      p = limit;
-      break;
-    }
+    p = std::min(static_cast<size_t>(to - out), limit);
   }
   output.resize(p);
   return p - start;

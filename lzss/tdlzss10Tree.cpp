@@ -20,7 +20,8 @@ void InitHuffmanTree(HuffmanModel& model) {
     model.parent[i] = static_cast<uint16_t>(n);
     model.parent[i + 1] = static_cast<uint16_t>(n);
   }
-  model.freq[NodeCount] = FreqSentinel;
+  std::fill_n(model.freq.begin() + NodeCount, 4, FreqSentinel);
+  std::fill_n(model.freq.begin() + NodeCount + 4, 2, 0);
   model.parent[RootNode] = 0;
 }
 

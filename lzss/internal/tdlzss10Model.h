@@ -32,24 +32,26 @@ constexpr int MaxCodeLengthFor(unsigned rootLimit) {
 }
 constexpr int MaxCodeLength = MaxCodeLengthFor(FreqLimit);
 
+// An entry of the path that CountAlong climbs, below the leaf: its weight and its neighbour's stay
+// 0, so it always looks due for an exchange, which ends the climb. It is scratch, no node.
+constexpr size_t ClimbStop = NodeCount + 4;
+static_assert(ClimbStop + 2 == NodeCount + FreqPadding);
+
 // The highest l > c with freq[l] < k, given freq[c + 1] < k, the weights in order from there
 // up to the sentinel, and 0 < k < 0x8000 (a non-root node's new weight): the last node of the
-// old weight of c. Four weights at a time: in (w | 0x8000) - k a lane's top bit is set exactly
-// when its weight's low 15 bits are not below k, no lane borrowing from the next; a weight with
-// its own top bit set is not below k either.
+// old weight of c. Four weights at a time, the sentinel's copies ending the last four: in
+// (w | 0x8000) - k a lane's top bit is set exactly when its weight's low 15 bits are not below
+// k, no lane borrowing from the next; a weight with its own top bit set is not below k either.
 inline unsigned LastBelow(const uint16_t* freq, unsigned c, unsigned k) {
   constexpr uint64_t TopBits = 0x8000'8000'8000'8000;
   const uint64_t pairOfK = k | k << 16;
   const uint64_t lanesOfK = pairOfK | pairOfK << 32;
-  unsigned l = c + 1;
-  for (; l + 4 <= NodeCount; l += 4) {
+  for (unsigned l = c + 1;; l += 4) {
     const uint16_t* next = freq + l + 1;
     const uint64_t w = uint64_t{next[0]} | uint64_t{next[1]} << 16 | uint64_t{next[2]} << 32 | uint64_t{next[3]} << 48;
     const uint64_t notBelow = (((w | TopBits) - lanesOfK) | w) & TopBits;
     if (notBelow != 0) return l + static_cast<unsigned>(std::countr_zero(notBelow)) / 16;
   }
-  while (k > freq[l + 1]) ++l;  // the last few nodes below the sentinel
-  return l;
 }
 
 // Node c has just reached weight k, above its right neighbour: it moves to l, the last node of
@@ -80,10 +82,10 @@ inline unsigned CountNode(uint16_t* weight) {
   if constexpr (std::endian::native == std::endian::little) {
     uint32_t pair = 0;
     std::memcpy(&pair, weight, sizeof pair);
-    const uint32_t own = pair & 0xFFFF;
-    if (own == pair >> 16) return 0;
+    const auto own = static_cast<uint16_t>(pair);
+    if (own == static_cast<uint16_t>(pair >> 16)) return 0;
     *weight = static_cast<uint16_t>(own + 1);
-    return own + 1;
+    return own + 1u;
   } else {
     if (weight[0] == weight[1]) return 0;
     return ++*weight;
@@ -141,8 +143,9 @@ inline void CountSymbol(HuffmanModel& tree, Upkeep& upkeep, int symbol) {
 }
 
 // The same update for a symbol whose nodes below the root are known, from the root down to its
-// leaf (`path`): until the first exchange the parents are the path's nodes, so the climb reads
-// them from there; after it, it follows the parents. A rebuild makes the path useless.
+// leaf, after a ClimbStop entry (`path`, ClimbStop first): until the first exchange the parents
+// are the path's nodes, so the climb reads them from there; after it, it follows the parents. The
+// stop needs no test of the path's end in the loop. A rebuild makes the path useless.
 template <typename Upkeep>
 inline void CountAlong(HuffmanModel& tree, Upkeep& upkeep, int symbol, std::span<const uint16_t> path) {
   if (RebuildWhenFull(tree, upkeep)) {
@@ -150,14 +153,16 @@ inline void CountAlong(HuffmanModel& tree, Upkeep& upkeep, int symbol, std::span
     return;
   }
   uint16_t* const freq = tree.freq.data();
-  for (const uint16_t* node = path.data() + path.size(); node != path.data();) {
-    const size_t c = *--node;
-    uint16_t* const weight = freq + c;
-    const unsigned k = ++*weight;
-    if (k > weight[1]) {
-      CountFrom(tree, upkeep, tree.parent[Exchange(tree, upkeep, static_cast<unsigned>(c), k)]);
+  for (const uint16_t* node = path.data() + path.size();;) {
+    uint16_t* const weight = freq + *--node;
+    const unsigned w = weight[0];
+    if (w >= weight[1]) {  // the new weight would pass the neighbour's
+      const auto c = static_cast<unsigned>(weight - freq);
+      if (c == ClimbStop) break;
+      CountFrom(tree, upkeep, tree.parent[Exchange(tree, upkeep, c, w + 1)]);
       return;
     }
+    *weight = static_cast<uint16_t>(w + 1);
   }
   ++freq[RootNode];  // the root is never exchanged: its right neighbour is the sentinel
 }

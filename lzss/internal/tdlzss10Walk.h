@@ -95,14 +95,15 @@ class TopTable {
   std::array<uint8_t, NodeCount> prefix_{};
 };
 
-// Nodes passed below the root on the way to a leaf, node[1] to node[depth] (the leaf). Every
-// step goes to a lower index, so no walk, whatever the tree, is longer than RootNode steps; the
-// table writes TopLevels entries whatever the depth.
+// Nodes passed below the root on the way to a leaf, node[1] to node[depth] (the leaf), after
+// the climb's stop in node[0]. Every step goes to a lower index, so no walk, whatever the tree,
+// is longer than RootNode steps; the table writes TopLevels entries whatever the depth.
 struct TreePath {
   std::array<uint16_t, RootNode + TopLevels> node;
   int depth = 0;
 
-  std::span<const uint16_t> Nodes() const { return std::span(node).subspan(1, static_cast<size_t>(depth)); }
+  // The path for CountAlong: the stop and the nodes.
+  std::span<const uint16_t> Climb() const { return {node.data(), static_cast<size_t>(depth) + 1}; }
 };
 
 // The decoder's model: the tree, its top table and the path of the latest walk.
@@ -114,6 +115,7 @@ struct FastModel {
   void Init() {
     InitHuffmanTree(tree);
     top.Rebuilt(tree);
+    path.node[0] = ClimbStop;
   }
 };
 
@@ -123,21 +125,22 @@ inline int Walk(FastModel& model, uint64_t bits) {
   const TopEntry& top = model.top[static_cast<size_t>(bits >> (64 - TopLevels))];
   TreePath& path = model.path;
   std::memcpy(path.node.data() + 1, top.node.data(), sizeof top.node);  // inline: no overlap
-  int depth = top.depth;
+  uint16_t* const first = path.node.data() + 1;
+  uint16_t* next = first + top.depth;
   unsigned n = top.next;
-  bits <<= depth;
+  bits <<= top.depth;
   const uint16_t* child = model.tree.child.data();
   while (n < NodeCount) {
-    const unsigned node = n + static_cast<unsigned>(bits >> 63);
-    path.node[static_cast<size_t>(++depth)] = static_cast<uint16_t>(node);
+    // The bit shifted out is the carry of the doubling: one add and one add-with-carry.
+    const unsigned node = n + static_cast<unsigned>(__builtin_add_overflow(bits, bits, &bits));
+    *next++ = static_cast<uint16_t>(node);
     n = child[node];
-    bits <<= 1;
   }
-  path.depth = depth;
+  path.depth = static_cast<int>(next - first);
   return static_cast<int>(n) - NodeCount;
 }
 
 // The update for the symbol whose walk is model.path.
-inline void Count(FastModel& model, int symbol) { CountAlong(model.tree, model.top, symbol, model.path.Nodes()); }
+inline void Count(FastModel& model, int symbol) { CountAlong(model.tree, model.top, symbol, model.path.Climb()); }
 
 }  // namespace td::detail
