@@ -55,12 +55,12 @@ inline unsigned LastBelow(const uint16_t* freq, unsigned c, unsigned k) {
 }
 
 // Node c has just reached weight k, above its right neighbour: it moves to l, the last node of
-// its old weight, and the subtrees hanging from c and l change places.
+// its old weight, and the subtrees hanging from c and l change places. Node c still holds the
+// old weight, which is l's, so of the two weights only l's changes.
 inline void SwapNodes(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
   uint16_t* freq = tree.freq.data();
   uint16_t* parent = tree.parent.data();
   uint16_t* child = tree.child.data();
-  freq[c] = freq[l];
   freq[l] = static_cast<uint16_t>(k);
   const unsigned i = child[c];
   const unsigned j = child[l];
