@@ -37,18 +37,29 @@ void RebuildHuffmanTree(HuffmanModel& model) {
       ++j;
     }
   }
-  // Rebuild the internal nodes, each placed behind all nodes of equal or lower weight.
-  size_t i = 0;
-  for (size_t n = SymbolCount; n < NodeCount; ++n, i += 2) {
-    const auto f = static_cast<uint16_t>(freq[i] + freq[i + 1]);
-    freq[n] = f;
-    size_t k = n - 1;
-    while (f < freq[k]) --k;
-    ++k;
-    std::copy_backward(freq.data() + k, freq.data() + n, freq.data() + n + 1);
-    std::copy_backward(child.data() + k, child.data() + n, child.data() + n + 1);
-    freq[k] = f;
-    child[k] = static_cast<uint16_t>(i);
+  // Rebuild the internal nodes: the t-th joins nodes 2t and 2t + 1 and is placed behind all
+  // nodes of equal or lower weight. The leaves are in order and so are the internal nodes (each
+  // joins a pair no lighter than the one before), so the nodes are the two runs merged, a leaf
+  // first among equals. The t-th internal node comes behind node 2t + 1, so its pair is in place
+  // before it is needed.
+  std::array<uint16_t, SymbolCount> leafFreq;
+  std::array<uint16_t, SymbolCount> leafChild;
+  std::copy_n(freq.begin(), SymbolCount, leafFreq.begin());
+  std::copy_n(child.begin(), SymbolCount, leafChild.begin());
+  size_t leaf = 0;
+  size_t pair = 0;  // 2t for the next internal node t
+  for (size_t n = 0; n < NodeCount; ++n) {
+    const bool pairPlaced = pair + 1 < n;
+    const unsigned joined = pairPlaced ? freq[pair] + freq[pair + 1] : 0;
+    if (leaf < SymbolCount && (!pairPlaced || leafFreq[leaf] <= joined)) {
+      freq[n] = leafFreq[leaf];
+      child[n] = leafChild[leaf];
+      ++leaf;
+    } else {
+      freq[n] = static_cast<uint16_t>(joined);
+      child[n] = static_cast<uint16_t>(pair);
+      pair += 2;
+    }
   }
   // Relink the parents from the children.
   for (size_t n = 0; n < NodeCount; ++n) {
