@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "tdlzss10.h"
@@ -75,21 +74,12 @@ inline void SwapNodes(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
 
 // Counts one occurrence at node c and returns its new weight k, or returns 0 when c is to be
 // exchanged first (k would pass the weight of its right neighbour; that is, the two weights are
-// equal, for the weights are in order): then its weight is left as it was, since the exchange
-// writes both. Both weights come in one load where the machine keeps the lower index in the
-// lower half.
+// equal, for the weights are in order): then its weight is left as it was for the exchange.
 inline unsigned CountNode(uint16_t* weight) {
-  if constexpr (std::endian::native == std::endian::little) {
-    uint32_t pair = 0;
-    std::memcpy(&pair, weight, sizeof pair);
-    const auto own = static_cast<uint16_t>(pair);
-    if (own == static_cast<uint16_t>(pair >> 16)) return 0;
-    *weight = static_cast<uint16_t>(own + 1);
-    return own + 1u;
-  } else {
-    if (weight[0] == weight[1]) return 0;
-    return ++*weight;
-  }
+  const unsigned own = weight[0];
+  if (own == weight[1]) return 0;
+  *weight = static_cast<uint16_t>(own + 1);
+  return own + 1;
 }
 
 // The upkeep of a user that keeps nothing in step with the tree. An upkeep says which exchanges
