@@ -41,6 +41,7 @@ struct ImdCounts {
   uint32_t madeUp = 0;
   uint32_t sameCopies = 0;
   uint32_t repeated = 0;
+  uint32_t missing = 0;  // under LoadSalvage: the damaged sector whose header was read
   // Whether the IMD file lacks a record of the image, or holds data known to be bad.
   bool Warns() const { return repeated != 0 || crcError != 0; }
   friend bool operator==(const ImdCounts&, const ImdCounts&) = default;
@@ -62,6 +63,8 @@ struct ImdImage {
   bool endMark = false;  // an end record or a sector numbered 101 ended the image
   ImdLimit limit = ImdLimit::None;
   TrackHeader limitTrack;
+  RecordFault fault;      // where the walk stopped at a damaged or cut record
+  bool salvaged = false;  // LoadSalvage: the file holds the records before `fault`
 };
 
 // The IMD file of a plain image's records, walked with `flags` (every data block is decoded and,
@@ -77,6 +80,8 @@ struct ImdImage {
 //   when the sizes differ or one is above 8192;
 // - for each sector a type byte (0 without data; 1, 3, 5, 7 for normal, deleted, CRC error,
 //   both; one more when every byte is the same, which is then written once) and its data.
+// Under LoadSalvage a damaged or cut record ends the walk instead of failing it: the file holds the
+// records before it, and a damaged sector whose header was read is listed as missing.
 // The walk's error, if any; else ImageOk, with a limit in `out.limit`.
 ImageError WriteImageDisk(std::span<const uint8_t> plainImage, const ImdStamp& stamp, unsigned flags, ImdImage& out);
 

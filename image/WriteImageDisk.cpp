@@ -21,7 +21,8 @@ constexpr size_t NoTrack = std::numeric_limits<size_t>::max();
 
 class ImageDiskPass final : public RecordVisitor {
  public:
-  explicit ImageDiskPass(ImdImage& out) : out_(out), trackOf_(size_t{MaxCylinders} * MaxSides, NoTrack) {}
+  ImageDiskPass(ImdImage& out, bool salvage)
+      : out_(out), trackOf_(size_t{MaxCylinders} * MaxSides, NoTrack), salvage_(salvage) {}
 
   void Header(const ImageHeader& header, const CommentHeader*, std::span<const uint8_t> text) override {
     header_ = header;
@@ -61,6 +62,17 @@ class ImageDiskPass final : public RecordVisitor {
     Add(std::move(record), where);
   }
   void End(bool endMark) override { out_.endMark = endMark; }
+  // A salvage keeps the records before the fault; a damaged sector whose header was read is
+  // listed as missing, its data unused.
+  bool Fault(const RecordFault& fault, const TrackRecord* track, const SectorRecord* sector) override {
+    out_.fault = fault;
+    if (!salvage_) return false;
+    out_.salvaged = true;
+    if (track == nullptr || sector == nullptr || out_.listing.tracks.empty()) return true;
+    ++out_.counts.missing;
+    out_.listing.tracks.back().sectors.push_back({sector->header, std::nullopt, SectorLoss::Missing});
+    return true;
+  }
 
   // The file's bytes and every written sector's offset, unless a limit was met.
   void Finish(const ImdStamp& stamp) {
@@ -120,13 +132,14 @@ class ImageDiskPass final : public RecordVisitor {
   std::vector<size_t> trackOf_;     // the index in tracks_ of each cylinder and side
   size_t current_ = 0;
   std::vector<Written> written_;
+  bool salvage_;
 };
 
 }  // namespace
 
 ImageError WriteImageDisk(std::span<const uint8_t> plainImage, const ImdStamp& stamp, unsigned flags, ImdImage& out) {
   out = ImdImage{};
-  ImageDiskPass pass(out);
+  ImageDiskPass pass(out, (flags & LoadSalvage) != 0);
   if (ImageError error = WalkRecordsWith(plainImage, flags, pass); error != ImageOk) return error;
   pass.Finish(stamp);
   return ImageOk;

@@ -102,7 +102,8 @@ bool WriteImageDiskImage(Run& run) {
   Outcome& outcome = run.outcome;
   const ImdStamp stamp = StampOf(outcome.info, platform::CurrentLocalTime());
   try {
-    outcome.load = WriteImageDisk(run.raw.PlainImage(), stamp, LoadCheckCrc, run.imd);
+    const unsigned flags = LoadCheckCrc | (run.options.salvage ? LoadSalvage : 0u);
+    outcome.load = WriteImageDisk(run.raw.PlainImage(), stamp, flags, run.imd);
   } catch (const std::bad_alloc&) {
     if (!run.options.json) throw;
     run.imd = {};

@@ -28,11 +28,16 @@ SectorCounts CountsOf(const ImdCounts& imd, uint32_t tracks) {
   counts.madeUp = imd.madeUp;
   counts.crcError = imd.crcError;
   counts.deleted = imd.deleted;
+  counts.missing = imd.missing;
   return counts;
 }
 
 void TakeImageDisk(Outcome& outcome, ImdImage& imd) {
   outcome.info.counts = CountsOf(imd.counts, outcome.info.counts.tracks);
+  // Every data block goes into the file, so a salvage stops at the first damaged one of them,
+  // which may come before the one the load stopped at.
+  outcome.info.salvaged = imd.salvaged;
+  if (imd.salvaged) outcome.info.fault = imd.fault;
   outcome.warns = outcome.info.Warns();
   if (outcome.listing) outcome.listing->tracks = std::move(imd.listing.tracks);
 }
