@@ -19,7 +19,7 @@ constexpr size_t DecodedBytes = 16 * SectorSize(MaxWrittenSizeCode);
 void RawImage::Decode(const RawPiece& piece, uint8_t* out) const {
   // As the load decoded it: the sector from zeros, its block over them, its first `count` bytes.
   std::memset(out, 0, piece.count);
-  DecodeSectorBlock(std::span(plain_).subspan(piece.source, piece.length), std::span(out, piece.count));
+  DecodeSectorBlock(PlainImage().subspan(piece.source, piece.length), std::span(out, piece.count));
 }
 
 std::vector<uint8_t> RawImage::Bytes() const {
@@ -35,7 +35,8 @@ std::vector<uint8_t> RawImage::Bytes() const {
   return bytes;
 }
 
-RawImageReader::RawImageReader(const RawImage& image) : image_(image), decoded_(new uint8_t[DecodedBytes]) {
+RawImageReader::RawImageReader(const RawImage& image)
+    : image_(image), plain_(image.PlainImage()), decoded_(new uint8_t[DecodedBytes]) {
   runs_.reserve(MaxRuns);
 }
 
@@ -68,14 +69,14 @@ bool RawImageReader::AddSlot(uint32_t index) {
     return true;
   }
   const RawPiece& piece = image_.pieces_[index];
-  if (piece.StoredRaw(image_.plain_)) {
+  if (piece.StoredRaw(plain_)) {
     // The block's bytes after its encoding byte, then the zeros of a block shorter than the slot.
     const size_t stored = std::min<size_t>(piece.count, piece.length - 1u);
-    AddBytes(image_.plain_.data() + piece.source + 1, stored);
+    AddBytes(plain_.data() + piece.source + 1, stored);
     AddZeros(image_.slotSize_ - stored);
     return true;
   }
-  if (piece.StoredZeros(image_.plain_)) {
+  if (piece.StoredZeros(plain_)) {
     AddZeros(image_.slotSize_);
     return true;
   }
@@ -96,7 +97,7 @@ bool RawImageReader::AddSlot(uint32_t index) {
 // other): the same block, filling as many bytes.
 bool RawImageReader::SameAsLast(const RawPiece& piece) const {
   if (last_ == nullptr || last_->count != piece.count || last_->length != piece.length) return false;
-  const uint8_t* plain = image_.plain_.data();
+  const uint8_t* plain = plain_.data();
   return std::memcmp(plain + last_->source, plain + piece.source, piece.length) == 0;
 }
 

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "ImageBytes.h"
+
 namespace td {
 
 class RawImageBuilder;
@@ -21,9 +23,9 @@ struct RawPiece {
   uint16_t count = 0;    // bytes it fills from the slot's start; the rest of the slot is zero
   uint8_t sizeCode = 0;  // the sector's size code: the block decodes to SectorSize(sizeCode) bytes
   // Whether the slot's bytes are the block's own, stored as they are (and then zeros).
-  bool StoredRaw(const std::vector<uint8_t>& plain) const { return plain[source] == 0; }
+  bool StoredRaw(std::span<const uint8_t> plain) const { return plain[source] == 0; }
   // Whether the block is a run of the pattern 00 00: the slot holds zeros only.
-  bool StoredZeros(const std::vector<uint8_t>& plain) const {
+  bool StoredZeros(std::span<const uint8_t> plain) const {
     return length >= 5 && plain[source] == 1 && plain[source + 3] == 0 && plain[source + 4] == 0;
   }
 };
@@ -39,7 +41,7 @@ class RawImage {
   // The raw image laid out in memory, for a caller that needs its bytes at once.
   std::vector<uint8_t> Bytes() const;
   // The plain image the load walked (a "td" image unwrapped), for a writer of another format.
-  std::span<const uint8_t> PlainImage() const { return plain_; }
+  std::span<const uint8_t> PlainImage() const { return plain_.View(); }
 
  private:
   friend class RawImageBuilder;
@@ -49,7 +51,7 @@ class RawImage {
   // Writes the `piece.count` bytes the piece fills to `out`.
   void Decode(const RawPiece& piece, uint8_t* out) const;
 
-  std::vector<uint8_t> plain_;        // the plain image the pieces point into
+  ImageBytes plain_;                  // the plain image the pieces point into
   std::vector<RawPiece> pieces_;      // one per filled slot
   std::vector<uint32_t> trackSlots_;  // per track in raw order: its first entry in slots_, or None
   std::vector<uint32_t> slots_;       // per slot of a track with data: its piece, or None
@@ -81,6 +83,7 @@ class RawImageReader {
   void AddZeros(uint64_t size);
 
   const RawImage& image_;
+  std::span<const uint8_t> plain_;  // the image's plain image
   std::vector<RawRun> runs_;
   std::unique_ptr<uint8_t[]> decoded_;  // the decoded slots of the batch; its pages come in as used
   size_t used_ = 0;

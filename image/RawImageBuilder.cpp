@@ -5,7 +5,7 @@
 
 namespace td {
 
-RawImageBuilder::RawImageBuilder(RawImage& image, std::vector<uint8_t> plain, const ImageInfo& info) : image_(image) {
+RawImageBuilder::RawImageBuilder(RawImage& image, ImageBytes plain, const ImageInfo& info) : image_(image) {
   image_ = RawImage();
   image_.plain_ = std::move(plain);
   image_.size_ = info.imageSize;
@@ -33,7 +33,7 @@ uint32_t& RawImageBuilder::Entry(size_t slot) {
 void RawImageBuilder::Fill(size_t slot, std::span<const uint8_t> block, uint8_t sizeCode, size_t count) {
   Entry(slot) = static_cast<uint32_t>(image_.pieces_.size());
   RawPiece piece;
-  piece.source = static_cast<size_t>(block.data() - image_.plain_.data());
+  piece.source = static_cast<size_t>(block.data() - Plain().data());
   piece.length = static_cast<uint16_t>(block.size());
   piece.count = static_cast<uint16_t>(count);
   piece.sizeCode = sizeCode;

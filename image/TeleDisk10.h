@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ImageBytes.h"
 #include "ImageInfo.h"
 #include "RawImage.h"
 #include "UTypes.h"
@@ -229,24 +230,24 @@ struct LayoutChoice {
   }
 };
 
-// Loads an image held whole in memory (a file's bytes): the signature (a "td" image is unwrapped
-// into its plain form, anything but "TD" or "td" is ImageBadSignature), the geometry pass, the
-// placement pass. `raw` receives the raw image, which keeps the plain image and where each slot's
-// data lies in it (also after a placement error); it is left empty when an earlier step fails or
-// the image holds no countable sector. `listing`, when given, receives what the placement pass
-// found; `layout` is what the user fixed of the raw image. `plainImage`, when given, receives a
-// copy of the plain image that both passes walked (a "td" image unwrapped) after a load without an
-// error, for a writer of another format to walk again (RawImage::PlainImage is the same without
-// the copy).
+// Loads an image held whole in memory (a file's bytes, kept in the buffer they come in): the
+// signature (a "td" image is unwrapped into its plain form, anything but "TD" or "td" is
+// ImageBadSignature), the geometry pass, the placement pass. `raw` receives the raw image, which
+// keeps the plain image and where each slot's data lies in it (also after a placement error); it is
+// left empty when an earlier step fails or the image holds no countable sector. `listing`, when
+// given, receives what the placement pass found; `layout` is what the user fixed of the raw image.
+// `plainImage`, when given, receives a copy of the plain image that both passes walked (a "td"
+// image unwrapped) after a load without an error, for a writer of another format to walk again
+// (RawImage::PlainImage is the same without the copy).
 struct LoadOptions {
   ImageListing* listing = nullptr;
   LayoutChoice layout;
   std::vector<uint8_t>* plainImage = nullptr;
 };
-ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, RawImage& raw, unsigned flags,
+ImageError LoadImageBytes(ImageBytes fileBytes, ImageInfo& info, RawImage& raw, unsigned flags,
                           const LoadOptions& options = {});
 // The same with the raw image laid out in memory (RawImage::Bytes).
-ImageError LoadImageBytes(std::vector<uint8_t> fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
+ImageError LoadImageBytes(ImageBytes fileBytes, ImageInfo& info, std::vector<uint8_t>& raw, unsigned flags,
                           const LoadOptions& options = {});
 
 // A comment block to write: its date and time (the date fields of `header`; its length and CRC

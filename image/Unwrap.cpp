@@ -28,19 +28,27 @@ std::vector<uint8_t> PlainHeader(std::span<const uint8_t> fileBuffer) {
   return plain;
 }
 
-}  // namespace
-
-void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer, size_t plainLimit) {
-  const bool older = fileBuffer[4] < FirstLzhufVersion;
-  UnwrapPackedImageWith(fileBuffer, older ? LzwDecodeUpTo : LzhufDecodeUpTo, plainLimit);
-}
-
 // The plain buffer is not shrunk to its length: that would copy it, and its unwritten capacity
 // holds no memory.
+std::vector<uint8_t> Unwrapped(std::span<const uint8_t> file, StreamDecoder decode, size_t plainLimit) {
+  std::vector<uint8_t> plain = PlainHeader(file);
+  decode(file.subspan(ImageHeaderSize), plain, std::min(plainLimit, size_t{MaxPlainLength}));
+  return plain;
+}
+
+}  // namespace
+
+std::vector<uint8_t> UnwrappedImage(std::span<const uint8_t> file, size_t plainLimit) {
+  const bool older = file[4] < FirstLzhufVersion;
+  return Unwrapped(file, older ? LzwDecodeUpTo : LzhufDecodeUpTo, plainLimit);
+}
+
+void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer, size_t plainLimit) {
+  fileBuffer = UnwrappedImage(fileBuffer, plainLimit);
+}
+
 void UnwrapPackedImageWith(std::vector<uint8_t>& fileBuffer, StreamDecoder decode, size_t plainLimit) {
-  std::vector<uint8_t> plain = PlainHeader(fileBuffer);
-  decode(std::span(fileBuffer).subspan(ImageHeaderSize), plain, std::min(plainLimit, size_t{MaxPlainLength}));
-  fileBuffer = std::move(plain);
+  fileBuffer = Unwrapped(fileBuffer, decode, plainLimit);
 }
 
 }  // namespace td

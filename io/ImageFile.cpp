@@ -20,8 +20,8 @@ ImageError FileFailed(platform::SystemReason* reason) {
 
 }  // namespace
 
-ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,
-                         const SizeCheck& checkSize, platform::SystemReason* reason) {
+ImageError ReadWholeFile(const std::string& fileName, ByteBuffer& buffer, uint64_t largest, const SizeCheck& checkSize,
+                         platform::SystemReason* reason) {
   // The last file's bytes go before this one's are allocated.
   buffer.clear();
   buffer.shrink_to_fit();
@@ -37,7 +37,7 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
   // A 32-bit process cannot even ask for a buffer beyond its address space.
   if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max()) return ImageNoMemory;
   try {
-    buffer.resize(static_cast<size_t>(size));
+    buffer.resize(static_cast<size_t>(size));  // unwritten until the read fills it
   } catch (const std::bad_alloc&) {
     return ImageNoMemory;
   }
@@ -47,7 +47,7 @@ ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buff
     buffer.clear();
     return FileFailed(reason);
   }
-  buffer.resize(got);  // keep only what the read delivered
+  buffer.resize(got);  // keep only what the read delivered: no unwritten byte is ever looked at
   return ImageOk;
 }
 
@@ -63,7 +63,7 @@ ImageError LoadImage(const std::string& fileName, ImageInfo& info, RawImage& raw
   // The last image goes before the file is read.
   raw = RawImage();
   const auto imageSize = [](int64_t size) { return size > INT32_MAX ? ImageNoMemory : ImageOk; };
-  std::vector<uint8_t> fileBytes;
+  ByteBuffer fileBytes;
   if (ImageError error = ReadWholeFile(fileName, fileBytes, INT32_MAX, imageSize, reason); error != ImageOk) {
     return error;
   }

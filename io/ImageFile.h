@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteBuffer.h"
 #include "Platform.h"
 #include "TeleDisk10.h"
 
@@ -20,15 +21,15 @@ namespace td {
 using SizeCheck = std::function<ImageError(int64_t size)>;
 
 // Reads a whole file into `buffer`: opens it, measures it, hands a size above 0 to `checkSize`,
-// then reads it with one read into a buffer of that size. A read that delivers fewer bytes keeps
-// what it delivered. An input that cannot seek (a pipe) is read to its end to be measured, but
-// only its first `largest` bytes are kept: the check must refuse a longer one. Errors, in this
+// then reads it with one read into a buffer of that size, not zeroed first. A read that delivers
+// fewer bytes keeps what it delivered, and the buffer is cut to it. An input that cannot seek (a pipe) is read to its
+// end to be measured, but only its first `largest` bytes are kept: the check must refuse a longer one. Errors, in this
 // order: ImageFileError (cannot open or measure), ImageEmpty (empty), what `checkSize`
 // returns, ImageNoMemory (no memory for it), ImageFileError (nothing read). On error `buffer` is
 // left empty. With ImageFileError, `reason` (when given) gets the system's reason for it, empty
 // when the system gave none; every file operation below takes one the same way.
-ImageError ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& buffer, uint64_t largest,
-                         const SizeCheck& checkSize, platform::SystemReason* reason = nullptr);
+ImageError ReadWholeFile(const std::string& fileName, ByteBuffer& buffer, uint64_t largest, const SizeCheck& checkSize,
+                         platform::SystemReason* reason = nullptr);
 
 // Whether the name is a regular file that starts with a TeleDisk image header (IsTeleDiskHeader):
 // an image that no raw or IMD output may replace. Only the header is read.

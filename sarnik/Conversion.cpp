@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteBuffer.h"
 #include "CommandLine.h"
 #include "Consent.h"
 #include "Geometry.h"
@@ -84,7 +85,7 @@ int ReportSizeMismatch(TextSink& out, int64_t fileSize, int64_t requiredSize) {
 // `refused` says when it did not, and nothing is read); the exit status of the message that ends
 // the run when the read fails.
 std::optional<int> ReadRaw(TextSink& out, const ConversionState& state, uint64_t largest, const SizeCheck& check,
-                           std::vector<uint8_t>& raw, int64_t& measured, bool& refused) {
+                           ByteBuffer& raw, int64_t& measured, bool& refused) {
   const auto measure = [&](int64_t size) {
     measured = size;
     return check(size);
@@ -123,7 +124,7 @@ PlainImageLayout LayoutOf(const ConversionState& state) {
 }  // namespace
 
 int RunConversion(ConversionState state, TextSink& out) {
-  std::vector<uint8_t> raw;
+  ByteBuffer raw;
   int64_t measured = -1;
   bool refused = false;
   std::optional<GeometrySource> source;
@@ -168,7 +169,7 @@ int RunConversion(ConversionState state, TextSink& out) {
 
   if (state.Comment) layout.comment = ImageComment{CommentDate(platform::CurrentLocalTime()), *state.Comment};
   auto image = WritePlainImage(layout, raw);
-  std::vector<uint8_t>().swap(raw);  // the raw image is done with: the packing needs only the plain one
+  ByteBuffer().swap(raw);  // the raw image is done with: the packing needs only the plain one
   if (image && state.Advanced) image = PackPlainImage(*image);
   platform::SystemReason reason;
   if (!image || SaveFile(*image, state.OutputFileName, policy::FlushFor(state.Sync), &reason) != ImageOk) {

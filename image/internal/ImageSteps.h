@@ -14,6 +14,7 @@ namespace td {
 
 // The first step of a load: a "TD" image is kept; a "td" image is unwrapped into its plain form in
 // place; anything else is ImageBadSignature.
+ImageError CheckImageBytes(ImageBytes& bytes);
 ImageError CheckImageBytes(std::vector<uint8_t>& bytes);
 
 // The two passes of a load, each a visitor of WalkRecords. Without `raw` it is the geometry pass,
@@ -39,6 +40,8 @@ constexpr int32_t MaxPlainLength = INT32_MAX - 8192 + 1;
 // image longer than `plainLimit` bytes (at most MaxPlainLength; tests set it lower) is cut there,
 // as if the stream had ended.
 void UnwrapPackedImage(std::vector<uint8_t>& fileBuffer, size_t plainLimit = MaxPlainLength);
+// The same, the plain image returned and the file's bytes left as they are.
+std::vector<uint8_t> UnwrappedImage(std::span<const uint8_t> file, size_t plainLimit = MaxPlainLength);
 
 // A stream decoder of lzss/: the stream in, the bytes appended to the output, which never grows
 // past the limit.

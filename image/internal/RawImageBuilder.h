@@ -13,9 +13,9 @@ namespace td {
 class RawImageBuilder {
  public:
   // Starts `image` anew over `plain`, for a raw image of `info`'s geometry with no slot filled.
-  RawImageBuilder(RawImage& image, std::vector<uint8_t> plain, const ImageInfo& info);
+  RawImageBuilder(RawImage& image, ImageBytes plain, const ImageInfo& info);
   // The plain image the records are read from; the sectors' blocks are spans of it.
-  std::span<const uint8_t> Plain() const { return image_.plain_; }
+  std::span<const uint8_t> Plain() const { return image_.PlainImage(); }
   bool Filled(size_t slot) const;
   // Fills an empty slot with the first `count` bytes of the sector whose data block is `block`; a
   // slot is filled once.

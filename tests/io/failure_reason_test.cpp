@@ -53,7 +53,7 @@ std::optional<std::string> Skipped(const char* why) {
 
 ImageError RunCase(const ReasonCase& c, const std::string& name, platform::SystemReason& reason) {
   if (c.save) return SaveFile(Bytes(65536, 0xE5), name, platform::Flush::WhenReplacing, &reason);
-  std::vector<uint8_t> buffer;
+  ByteBuffer buffer;
   return ReadWholeFile(
       name, buffer, 1 << 20, [](int64_t) { return ImageOk; }, &reason);
 }
@@ -156,7 +156,7 @@ TEST(FailureReason, TheFileSizeLimitIsFileTooLarge) {
 TEST(FailureReason, ASuccessLeavesItAlone) {
   TempDir dir;
   WriteFile(dir / "disk.td0", Bytes(16, 1));
-  std::vector<uint8_t> buffer;
+  ByteBuffer buffer;
   platform::SystemReason reason{"old", "old"};
   EXPECT_EQ(ReadWholeFile((dir / "disk.td0").string(), buffer, 1 << 20, [](int64_t) { return ImageOk; }, &reason),
             ImageOk);

@@ -100,16 +100,46 @@ TEST_F(ImageFileTest, ReadWholeFileAsksTheSizeCheckBeforeReading) {
     SCOPED_TRACE(c.name);
     const std::string name = c.file ? Put(c.name, *c.file) : (dir_ / c.name).string();
     std::optional<int64_t> checked;
-    Bytes buffer{7};
+    ByteBuffer buffer{7};
     const auto check = [&](int64_t size) {
       checked = size;
       return c.verdict;
     };
     EXPECT_EQ(ReadWholeFile(name, buffer, 100, check), c.error);
     EXPECT_EQ(checked, c.checked);
-    EXPECT_EQ(buffer, c.error == ImageOk ? bytes : Bytes{});
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), c.error == ImageOk ? bytes : Bytes{});
   }
 }
+
+#ifndef _WIN32
+// A file cut after it was measured: the buffer holds what the read delivered and no byte more,
+// and a read that delivers nothing is a file error with the buffer empty. (Windows opens the
+// input for itself alone: there it cannot be cut while open.)
+TEST_F(ImageFileTest, ReadWholeFileKeepsWhatTheReadDelivered) {
+  const Bytes bytes{'T', 'D', 1, 2, 3, 4, 5, 6};
+  const struct {
+    std::string name;
+    size_t cutTo;
+    ImageError error;
+  } cases[] = {
+      {"cut to three bytes", 3, ImageOk},
+      {"cut to one byte", 1, ImageOk},
+      {"emptied", 0, ImageFileError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = Put(c.name, bytes);
+    ByteBuffer buffer;
+    const auto cut = [&](int64_t size) {
+      EXPECT_EQ(size, static_cast<int64_t>(bytes.size()));
+      std::filesystem::resize_file(name, c.cutTo);
+      return ImageOk;
+    };
+    EXPECT_EQ(ReadWholeFile(name, buffer, 100, cut), c.error);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), c.error == ImageOk ? Slice(bytes, 0, c.cutTo) : Bytes{});
+  }
+}
+#endif
 
 TEST_F(ImageFileTest, LoadImageUnwrapsAPackedImage) {
   Geometry g{1, 2, 3, 2};
