@@ -144,14 +144,17 @@ int StatusOf(const std::vector<int>& statuses) {
   return std::count(statuses.begin(), statuses.end(), ExitIncomplete) > 0 ? ExitIncomplete : ExitDone;
 }
 
-// A batch refused before any image is read: its message (naming the names involved) or its JSON
-// object, then the summary with every image not converted.
-int Refuse(const Options& options, BatchRefusal refusal, const std::vector<std::string>& involved, TextSink& out) {
+// A batch refused before any image is read: its message (naming the names involved, and the
+// system's reason where it gave one) or its JSON object, then the summary with every image not
+// converted.
+int Refuse(const Options& options, BatchRefusal refusal, const std::vector<std::string>& involved, TextSink& out,
+           const platform::SystemReason& cause = {}) {
   const Reason reason = ReasonOf(refusal);
   if (options.json) {
     Json files = Json::array();
     for (const std::string& name : involved) files.push_back(platform::NameToUtf8(name));
-    const Json object = {{"schema", 1}, {"error", reason.key}, {"files", std::move(files)}};
+    Json object = {{"schema", 1}, {"error", reason.key}, {"files", std::move(files)}};
+    if (refusal == BatchRefusal::NoFolder) object["detail"] = cause.empty() ? Json() : Json(cause.english);
     out.Utf8(object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
   } else if (refusal == BatchRefusal::Collision) {
     out.Oem(reason.message);
@@ -164,16 +167,24 @@ int Refuse(const Options& options, BatchRefusal refusal, const std::vector<std::
   } else {
     out.Oem(reason.message);
     if (!involved.empty()) out.User(involved[0]);
+    if (!cause.empty()) {
+      out.Write(": ");
+      out.User(cause.text);
+    }
     out.LineEnd();
   }
   WriteSummary(options, std::vector<int>(options.names.size(), ExitFailed), out);
   return ExitFailed;
 }
 
-// The folder of the outputs, made when it is missing (its parent must exist).
-bool HaveFolder(const std::string& folder) {
-  const platform::FileKind kind = platform::KindOf(folder);
-  return kind == platform::FileKind::Folder || (kind == platform::FileKind::Missing && platform::MakeFolder(folder));
+// The folder of the outputs, made when it is missing (its parent must exist); when it cannot be
+// made (a file of that name included), the system's reason.
+bool HaveFolder(const std::string& folder, platform::SystemReason& cause) {
+  if (platform::KindOf(folder) == platform::FileKind::Folder) return true;
+  platform::ClearSystemFailure();
+  if (platform::MakeFolder(folder)) return true;
+  cause = platform::LastSystemFailure();
+  return false;
 }
 
 }  // namespace
@@ -224,7 +235,10 @@ int RunBatch(const Options& options, TextSink& out, TextSink* progress) {
       const auto [a, b] = *collision;
       return Refuse(options, BatchRefusal::Collision, {names[a], names[b], outputs[a]}, out);
     }
-    if (!HaveFolder(*options.outputDir)) return Refuse(options, BatchRefusal::NoFolder, {*options.outputDir}, out);
+    platform::SystemReason cause;
+    if (!HaveFolder(*options.outputDir, cause)) {
+      return Refuse(options, BatchRefusal::NoFolder, {*options.outputDir}, out, cause);
+    }
   }
 
   const auto jobs =

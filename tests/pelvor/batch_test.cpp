@@ -12,6 +12,7 @@
 #include "Corpus.h"
 #include "ImageBuilder.h"
 #include "PelvorRun.h"
+#include "Reasons.h"
 
 namespace td::test {
 namespace {
@@ -169,7 +170,11 @@ TEST(PelvorBatch, RefusesTheWholeBatchBeforeAnythingIsWritten) {
       {"standard input", {"--output-dir=out", "a.td0", "-"}, Line(pelvor::text::StreamInBatch), "stream-in-batch"},
       {"no parent folder",
        {"--output-dir=none/out", "a.td0"},
-       Line(std::string(pelvor::text::NoOutputFolder) + "none/out"),
+       std::string(pelvor::text::NoOutputFolder) + "none/out: " + std::string(ReasonText(Cause::NoSuchFolder)) + "\n",
+       "no-output-folder"},
+      {"a file as the parent folder",
+       {"--output-dir=a.td0/out", "a.td0"},
+       std::string(pelvor::text::NoOutputFolder) + "a.td0/out: " + std::string(ReasonText(Cause::NotAFolder)) + "\n",
        "no-output-folder"},
   };
   for (const auto& c : cases) {
@@ -185,7 +190,9 @@ TEST(PelvorBatch, RefusesTheWholeBatchBeforeAnythingIsWritten) {
     json.push_back("--json");
     const std::vector<std::string> lines = Lines(RunPelvor(dir, json).out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(Json::parse(lines[0])["error"], c.key);
+    const Json refusal = Json::parse(lines[0]);
+    EXPECT_EQ(refusal["error"], c.key);
+    EXPECT_EQ(refusal.contains("detail") && refusal.at("detail").is_string(), c.key == "no-output-folder");
     EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"a.td0", "b.td0", "sub"}));
   }
 }
