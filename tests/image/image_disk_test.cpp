@@ -258,6 +258,43 @@ TEST(ImageDisk, AWrittenSectorWithAWrongCrcFailsTheWalk) {
   EXPECT_EQ(WriteImageDisk(image, Stamp, 0, imd), ImageOk);
 }
 
+// A salvage stops at the first damaged or cut record: the track being read keeps the sectors read
+// of it, its record counting those; a damaged sector's data is not used, nor anything after it.
+TEST(ImageDisk, ASalvageKeepsTheRecordsBeforeTheFault) {
+  ImageBuilder b(1);
+  b.track(3, 0, 0).sector({0, 0, 1, 0, 0, 0}, Counting(128));
+  const Bytes cutAt = b.build();  // the second sector starts here
+  b.sector({0, 0, 2, 0, 0, 0}, Bytes(128, 2), {}, 0x00).sector({0, 0, 3, 0, 0, 0}, Bytes(128, 3));
+  const Bytes damaged = b.track(1, 1, 0).sector({1, 0, 1, 0, 0, 0}, Bytes(128, 4)).end().build();
+  const Bytes oneSector = Concat({{5, 0, 0, 1, 0, 1, 1}, Counting(128)});
+  const struct {
+    const char* name;
+    Bytes image;
+    ImageError error;
+    uint32_t missing;
+  } cases[] = {
+      {"a sector's CRC", damaged, ImageBadCrc, 1},
+      {"a cut data block", Slice(damaged, 0, cutAt.size() + 40), ImageTruncated, 1},
+      {"a cut sector header", Slice(damaged, 0, cutAt.size() + 3), ImageTruncated, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImdImage imd;
+    EXPECT_EQ(WriteImageDisk(c.image, Stamp, LoadCheckCrc, imd), c.error);
+    ASSERT_EQ(WriteImageDisk(c.image, Stamp, LoadCheckCrc | LoadSalvage, imd), ImageOk);
+    EXPECT_TRUE(imd.salvaged);
+    EXPECT_EQ(imd.fault, (RecordFault{c.error, cutAt.size()}));
+    EXPECT_EQ(TrackBytes(imd), oneSector);
+    EXPECT_EQ(imd.counts, (ImdCounts{.tracks = 1, .sectors = 1, .written = 1, .missing = c.missing}));
+    ASSERT_EQ(imd.listing.tracks.size(), 1u);
+    ASSERT_EQ(imd.listing.tracks[0].sectors.size(), 1 + c.missing);
+    if (c.missing != 0) {
+      EXPECT_EQ(imd.listing.tracks[0].sectors[1].reason, SectorLoss::Missing);
+      EXPECT_EQ(imd.listing.tracks[0].sectors[1].offset, std::nullopt);
+    }
+  }
+}
+
 // A load hands out the plain image it walked, for a writer of another format.
 TEST(ImageDisk, ALoadHandsOutThePlainImage) {
   const Bytes plain = HpDisk();

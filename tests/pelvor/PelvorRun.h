@@ -1,7 +1,9 @@
 // Helpers of the pelvor program tests: a run in a folder, and the lines of its console text.
 #pragma once
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ImageBuilder.h"
 #include "PelvorTexts.h"
@@ -54,6 +56,14 @@ inline Bytes TwoGibibyteDisk() {
   for (uint8_t number = 1; number < 8; ++number) image.sector({127, 127, number, 7, 0x10, 0}, {});
   image.sector({127, 127, 8, 7, 0, 0}, Bytes(16384, 0xE5), RepeatBlock(8192, 0xE5, 0xE5));
   return image.end().build();
+}
+
+// The lines of a text, each with its line end.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  return lines;
 }
 
 // Runs pelvor in `dir` with the given arguments and standard input.

@@ -50,13 +50,6 @@ std::string Joined(const std::vector<std::string>& reports, const std::string& s
   return joined + Expected(summary);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
-  return lines;
-}
-
 // Real images, one damaged in a sector's data and one cut, in a folder of their own.
 std::vector<std::string> PutImages(const TempDir& dir) {
   std::vector<std::string> names;
