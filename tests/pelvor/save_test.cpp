@@ -339,13 +339,19 @@ TEST(Reading, AnInputThatCannotSeekIsReadToItsEnd) {
 }
 
 // An image of about 47 MB of raw sectors from a few bytes, so that its save lasts long enough
-// to be interrupted: 18 sectors of 16 KB a track, 80 cylinders and 2 heads, nearly all absent.
+// to be interrupted: 18 sectors of 16 KB a track, 80 cylinders and 2 heads, every sector a
+// repeated byte other than zero, so that the save writes every byte (zeros it would skip).
 Bytes LargeImage() {
   ImageBuilder image(2);
-  image.track(18, 0, 0);
-  for (uint8_t number = 1; number < 18; ++number) image.sector({0, 0, number, 7, 0x10, 0}, {});
-  image.sector({0, 0, 18, 7, 0, 0}, Bytes(16384, 0xE5), RepeatBlock(8192, 0xE5, 0xE5));
-  image.track(0, 79, 1);
+  const Bytes sector(16384, 0xE5);
+  for (uint8_t cylinder = 0; cylinder < 80; ++cylinder) {
+    for (uint8_t head = 0; head < 2; ++head) {
+      image.track(18, cylinder, head);
+      for (uint8_t number = 1; number <= 18; ++number) {
+        image.sector({cylinder, head, number, 7, 0, 0}, sector, RepeatBlock(8192, 0xE5, 0xE5));
+      }
+    }
+  }
   return image.end().build();
 }
 
