@@ -1,4 +1,4 @@
-// Writing an output's parts on Windows, shared by the outputs of win32.cpp.
+// Writing an output's parts on Windows, shared by the outputs of win32_files.cpp.
 #pragma once
 
 #include <windows.h>
