@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ByteIo.h"
@@ -109,21 +110,55 @@ class Walk {
       visitor_.Sector(track, sector, {});
       return ImageOk;
     }
-    if (work_.empty()) work_.resize(MaxSectorSize);
-    // The sector's bytes start from zeros, so a short block leaves nothing of an earlier sector.
-    const std::span<uint8_t> data(work_.data(), SectorSize(sector.header.sizeCode));
-    std::fill(data.begin(), data.end(), uint8_t{0});
-    if (ImageError error = DecodeSectorBlock(sector.block, data); error != ImageOk) return error;
-    if ((flags_ & LoadCheckCrc) && SectorCrc(data) != sector.header.crc) return ImageBadCrc;
-    visitor_.Sector(track, sector, data);
+    const size_t size = SectorSize(sector.header.sizeCode);
+    if (!RepeatsLast(sector.block, size)) {
+      if (ImageError error = Decode(sector.block, size); error != ImageOk) return error;
+    }
+    if (flags_ & LoadCheckCrc) {
+      if (!lastCrc_) lastCrc_ = SectorCrc(last_.data);
+      if (*lastCrc_ != sector.header.crc) return ImageBadCrc;
+    }
+    visitor_.Sector(track, sector, last_.data);
     return ImageOk;
   }
+
+  // Whether the block is the last one decoded, byte for byte, for a sector of the same size: a
+  // formatted disk's sectors repeat one block, and its bytes and their CRC are already known.
+  bool RepeatsLast(std::span<const uint8_t> block, size_t size) const {
+    return last_.data.size() == size && last_.block.size() == block.size() &&
+           std::equal(block.begin(), block.end(), last_.block.begin());
+  }
+
+  // Decodes a sector's block as the last one. A stored block that fills the sector is its data as
+  // it stands; any other starts from zeros, so a short block leaves nothing of an earlier sector.
+  ImageError Decode(std::span<const uint8_t> block, size_t size) {
+    last_ = {};
+    lastCrc_.reset();
+    if (block.size() > size && block[0] == EncodingRaw) {
+      last_ = {block, block.subspan(1, size)};
+      return ImageOk;
+    }
+    if (work_.empty()) work_.resize(MaxSectorSize);
+    const std::span<uint8_t> data(work_.data(), size);
+    std::fill(data.begin(), data.end(), uint8_t{0});
+    if (ImageError error = DecodeSectorBlock(block, data); error != ImageOk) return error;
+    last_ = {block, data};
+    return ImageOk;
+  }
+
+  // The last block decoded and its sector's bytes (in the image or in `work_`).
+  struct Decoded {
+    std::span<const uint8_t> block;
+    std::span<const uint8_t> data;
+  };
 
   ByteReader& reader_;
   unsigned flags_;
   Visitor& visitor_;
-  std::vector<uint8_t> work_;  // one decoded sector
-  bool stopped_ = false;       // the visitor ended the walk at a fault
+  std::vector<uint8_t> work_;       // one decoded sector
+  Decoded last_;                    // none before the first sector decoded and after a failed one
+  std::optional<uint8_t> lastCrc_;  // the last sector's CRC, once computed
+  bool stopped_ = false;            // the visitor ended the walk at a fault
 };
 
 }  // namespace td::walk

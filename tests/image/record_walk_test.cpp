@@ -108,6 +108,76 @@ TEST(WalkRecords, ASectorNumbered101EndsTheWalk) {
   EXPECT_FALSE(log.tracks[0].readToItsEnd);
 }
 
+// A block that repeats the last one's bytes gives the same data without being decoded again, for
+// a sector of the same size only, and its sector's own CRC is checked; a stored block longer than
+// its sector gives the sector's first bytes, a shorter one zeros after its own.
+TEST(WalkRecords, ABlockLikeTheLastOneIsTheDataOfItsOwnSector) {
+  const Bytes sevens = Filled(128, 7);
+  const Bytes repeat = RepeatBlock(64, 7, 7);
+  const Bytes ones = Filled(128, 1);
+  const auto badCrc = static_cast<uint8_t>(SectorCrc(sevens) ^ 1);
+  struct Case {
+    const char* name;
+    std::function<void(ImageBuilder&)> track;
+    ImageError result;
+    std::vector<Bytes> data;  // of each sector handed out
+  };
+  const Case cases[] = {
+      {"one block for sectors of one size",
+       [&](ImageBuilder& b) {
+         b.track(3, 0, 0)
+             .sector({0, 0, 1, 0, 0, 0}, sevens, repeat)
+             .sector({0, 0, 2, 0, 0, 0}, sevens, repeat)
+             .sector({0, 0, 3, 0, 0, 0}, sevens, repeat);
+       },
+       ImageOk,
+       {sevens, sevens, sevens}},
+      {"one block for a larger sector",
+       [&](ImageBuilder& b) {
+         b.track(2, 0, 0)
+             .sector({0, 0, 1, 0, 0, 0}, sevens, repeat)
+             .sector({0, 0, 2, 1, 0, 0}, Concat({sevens, Bytes(128, 0)}), repeat);
+       },
+       ImageOk,
+       {sevens, Concat({sevens, Bytes(128, 0)})}},
+      {"one block under a wrong CRC",
+       [&](ImageBuilder& b) {
+         b.track(2, 0, 0).sector({0, 0, 1, 0, 0, 0}, sevens, repeat).sector({0, 0, 2, 0, 0, 0}, sevens, repeat, badCrc);
+       },
+       ImageBadCrc,
+       {sevens}},
+      {"one block again after another",
+       [&](ImageBuilder& b) {
+         b.track(3, 0, 0)
+             .sector({0, 0, 1, 0, 0, 0}, sevens, repeat)
+             .sector({0, 0, 2, 0, 0, 0}, ones)
+             .sector({0, 0, 3, 0, 0, 0}, sevens, repeat);
+       },
+       ImageOk,
+       {sevens, ones, sevens}},
+      {"stored blocks longer and shorter than their sectors",
+       [&](ImageBuilder& b) {
+         b.track(3, 0, 0)
+             .sector({0, 0, 1, 0, 0, 0}, ones, Concat({Bytes{0}, ones, Bytes{9, 9}}))
+             .sector({0, 0, 2, 0, 0, 0}, Concat({Bytes{2, 2}, Bytes(126, 0)}), Bytes{0, 2, 2})
+             .sector({0, 0, 3, 0, 0, 0}, ones, Concat({Bytes{0}, ones}));
+       },
+       ImageOk,
+       {ones, Concat({Bytes{2, 2}, Bytes(126, 0)}), ones}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageBuilder b(1);
+    c.track(b);
+    const Bytes image = b.end().build();
+    const RecordLog log = LogRecords(image);
+    EXPECT_EQ(log.result, c.result);
+    ASSERT_EQ(log.tracks.size(), 1u);
+    ASSERT_EQ(log.tracks[0].sectors.size(), c.data.size());
+    for (size_t i = 0; i < c.data.size(); ++i) EXPECT_EQ(log.tracks[0].sectors[i].data, c.data[i]) << "sector " << i;
+  }
+}
+
 struct CountCase {
   const char* name;
   std::function<void(ImageBuilder&)> tracks;
