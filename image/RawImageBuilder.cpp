@@ -2,8 +2,17 @@
 #include "RawImageBuilder.h"
 
 #include <algorithm>
+#include <new>
+
+#include "TeleDisk10.h"
 
 namespace td {
+namespace {
+
+// A sector record with data: its header, the block's length and the block's encoding byte.
+constexpr size_t MinDataRecord = SectorHeaderSize + 2 + 1;
+
+}  // namespace
 
 RawImageBuilder::RawImageBuilder(RawImage& image, ImageBytes plain, const ImageInfo& info) : image_(image) {
   image_ = RawImage();
@@ -14,6 +23,16 @@ RawImageBuilder::RawImageBuilder(RawImage& image, ImageBytes plain, const ImageI
   // No track without slots: an image of no size has no tracks to read.
   const size_t tracks = info.imageSize == 0 ? 0 : size_t{info.heads} * info.cylinders;
   image_.trackSlots_.assign(tracks, RawImage::None);
+  // Room for every piece at once, so that the lists are never moved while they grow: a slot takes
+  // one piece at most, and each piece is a sector record of at least MinDataRecord bytes.
+  const size_t slots = tracks * info.sectors;
+  const size_t pieces = std::min(slots, image_.PlainImage().size() / MinDataRecord);
+  // Untouched room holds no memory; without the address space for it, the lists grow as needed.
+  try {
+    image_.pieces_.reserve(pieces);
+    image_.slots_.reserve(std::min(slots, pieces * info.sectors));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 bool RawImageBuilder::Filled(size_t slot) const {
