@@ -14,17 +14,30 @@
 namespace td::platform {
 namespace {
 
-constexpr size_t ZeroBlockSize = 65536;
 // Runs of zeros from this length on are skipped where holes are allowed; shorter ones are written.
-constexpr size_t HoleBytes = ZeroBlockSize;
+constexpr size_t HoleBytes = 65536;
+// Zeros are written from one block of this size, as many times over as a run needs.
+constexpr size_t ZeroBlockSize = 16384;
 // One vector and one batch at most, so that a gathered write stays below SSIZE_MAX everywhere.
 constexpr size_t MaxVectorBytes = size_t{1} << 29;
 constexpr size_t MaxBatchBytes = size_t{1} << 30;
 constexpr size_t MaxVectors = IOV_MAX;
 
+// Zero-initialised and never written, so that it takes no memory: its pages are the system's zero
+// page. They are mapped in by a read before the first write that uses them, as a write whose
+// source faults goes on in smaller steps.
+uint8_t zeroBlock[ZeroBlockSize];
+constexpr size_t PageStep = 4096;
+
 const uint8_t* ZeroBlock() {
-  static const std::vector<uint8_t> zeros(ZeroBlockSize);
-  return zeros.data();
+  static const bool mapped = [] {
+    const volatile uint8_t* bytes = zeroBlock;
+    uint8_t any = 0;
+    for (size_t at = 0; at < ZeroBlockSize; at += PageStep) any = static_cast<uint8_t>(any | bytes[at]);
+    return any == 0;
+  }();
+  (void)mapped;
+  return zeroBlock;
 }
 
 // Collects vectors and writes them in batches of at most MaxVectors and MaxBatchBytes.
