@@ -38,17 +38,29 @@ class TopTable {
     Fill(tree, tree.child[RootNode], 0, 0, entry);
   }
   bool Watches(unsigned c, unsigned l) const { return (level_[c] | level_[l]) != 0; }
-  // Kept out of line, so that the usual exchange needs no registers saved.
+  // Kept out of line, so that the usual exchange needs no registers saved. Most of these
+  // exchanges swap two nodes of the table's last level: their entries' next child entries swap.
   [[gnu::noinline]] void SwapWatched(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
+    if ((level_[c] & level_[l]) == TopLevels) {  // a & b <= min(a, b): both at TopLevels
+      SwapNodes(tree, c, l, k);
+      std::swap(entry_[prefix_[c]].next, entry_[prefix_[l]].next);
+      return;
+    }
+    SwapRefilled(tree, c, l, k);
+  }
+  const TopEntry& operator[](size_t index) const { return entry_[index]; }
+
+ private:
+  // Any other exchange of a node that the table passes: the entries below either node are filled
+  // anew.
+  [[gnu::noinline]] void SwapRefilled(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
     if (level_[c]) ForgetBelow(c);
     if (level_[l]) ForgetBelow(l);
     SwapNodes(tree, c, l, k);
     if (level_[c]) RefillBelow(tree, c);
     if (level_[l]) RefillBelow(tree, l);
   }
-  const TopEntry& operator[](size_t index) const { return entry_[index]; }
 
- private:
   // Fills the entries of every code that starts with the `depth` bits `prefix`, which lead to
   // the child entry `n`; `entry` holds the nodes passed so far.
   void Fill(const HuffmanModel& tree, unsigned n, int depth, unsigned prefix, TopEntry& entry) {
