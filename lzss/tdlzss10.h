@@ -21,8 +21,9 @@ inline constexpr uint16_t FreqLimit = 0x8000;
 // Permanent weight of freq[NodeCount]; it ends the upward scans of an update.
 inline constexpr uint16_t FreqSentinel = 0xFFFF;
 // Entries of `freq` past the nodes: the sentinel four times, so that a scan four weights at a
-// time needs no bound of its own, then two scratch entries (see detail::ClimbStop).
-inline constexpr int FreqPadding = 6;
+// time needs no bound of its own, then two scratch entries (see detail::ClimbStop), then two
+// zeros, so that a scan eight at a time that reaches the sentinel reads inside the array.
+inline constexpr int FreqPadding = 8;
 
 inline constexpr int RingSize = 4096;
 inline constexpr int RingMask = RingSize - 1;

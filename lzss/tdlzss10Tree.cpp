@@ -21,7 +21,7 @@ void InitHuffmanTree(HuffmanModel& model) {
     model.parent[i + 1] = static_cast<uint16_t>(n);
   }
   std::fill_n(model.freq.begin() + NodeCount, 4, FreqSentinel);
-  std::fill_n(model.freq.begin() + NodeCount + 4, 2, 0);
+  std::fill_n(model.freq.begin() + NodeCount + 4, FreqPadding - 4, 0);
   model.parent[RootNode] = 0;
 }
 

@@ -7,6 +7,9 @@
 #include <bit>
 #include <cstdint>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "tdlzss10.h"
 
@@ -34,14 +37,14 @@ constexpr int MaxCodeLength = MaxCodeLengthFor(FreqLimit);
 // An entry of the path that CountAlong climbs, below the leaf: its weight and its neighbour's stay
 // 0, so it always looks due for an exchange, which ends the climb. It is scratch, no node.
 constexpr size_t ClimbStop = NodeCount + 4;
-static_assert(ClimbStop + 2 == NodeCount + FreqPadding);
+static_assert(ClimbStop + 4 == NodeCount + FreqPadding);
 
 // The highest l > c with freq[l] < k, given freq[c + 1] < k, the weights in order from there
 // up to the sentinel, and 0 < k < 0x8000 (a non-root node's new weight): the last node of the
 // old weight of c. Four weights at a time, the sentinel's copies ending the last four: in
 // (w | 0x8000) - k a lane's top bit is set exactly when its weight's low 15 bits are not below
 // k, no lane borrowing from the next; a weight with its own top bit set is not below k either.
-inline unsigned LastBelow(const uint16_t* freq, unsigned c, unsigned k) {
+inline unsigned LastBelowByFour(const uint16_t* freq, unsigned c, unsigned k) {
   constexpr uint64_t TopBits = 0x8000'8000'8000'8000;
   const uint64_t pairOfK = k | k << 16;
   const uint64_t lanesOfK = pairOfK | pairOfK << 32;
@@ -51,6 +54,28 @@ inline unsigned LastBelow(const uint16_t* freq, unsigned c, unsigned k) {
     const uint64_t notBelow = (((w | TopBits) - lanesOfK) | w) & TopBits;
     if (notBelow != 0) return l + static_cast<unsigned>(std::countr_zero(notBelow)) / 16;
   }
+}
+
+#if defined(__SSE2__)
+// The same, eight weights at a time: k - w saturates to 0 exactly where w is not below k. A load
+// that reaches the sentinel reads at most seven entries past it, all inside freq.
+inline unsigned LastBelowByEight(const uint16_t* freq, unsigned c, unsigned k) {
+  const __m128i lanesOfK = _mm_set1_epi16(static_cast<int16_t>(k));
+  for (unsigned l = c + 1;; l += 8) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(freq + l + 1));
+    const __m128i notBelow = _mm_cmpeq_epi16(_mm_subs_epu16(lanesOfK, w), _mm_setzero_si128());
+    const auto lanes = static_cast<unsigned>(_mm_movemask_epi8(notBelow));  // two bits a lane
+    if (lanes != 0) return l + static_cast<unsigned>(std::countr_zero(lanes)) / 2;
+  }
+}
+#endif
+
+inline unsigned LastBelow(const uint16_t* freq, unsigned c, unsigned k) {
+#if defined(__SSE2__)
+  return LastBelowByEight(freq, c, k);
+#else
+  return LastBelowByFour(freq, c, k);
+#endif
 }
 
 // Node c has just reached weight k, above its right neighbour: it moves to l, the last node of

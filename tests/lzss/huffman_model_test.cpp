@@ -151,6 +151,29 @@ TEST(HuffmanModel, StaysConsistentThroughManyUpdatesAndRebuilds) {
   EXPECT_TRUE(IsConsistent(*model));
 }
 
+// The exchange's search for the last node of a weight, four lanes at a time and as the build
+// makes it, against a plain scan, for every node due for an exchange in states of long use.
+TEST(HuffmanModel, ExchangeSearchFindsTheLastNodeOfTheWeight) {
+  auto model = StartingModel();
+  std::mt19937 random(5);
+  std::geometric_distribution<int> skewed(0.02);
+  int searches = 0;
+  for (int k = 1; k <= 60000; ++k) {
+    UpdateHuffmanTree(*model, std::min(skewed(random), SymbolCount - 1));
+    if (k % 211 != 0) continue;
+    const uint16_t* freq = model->freq.data();
+    for (unsigned c = 0; c + 1 < RootNode; ++c) {
+      if (freq[c] != freq[c + 1]) continue;
+      unsigned last = c + 1;
+      while (freq[last + 1] == freq[c]) ++last;
+      ASSERT_EQ(detail::LastBelowByFour(freq, c, freq[c] + 1u), last) << "node " << c << " after " << k;
+      ASSERT_EQ(detail::LastBelow(freq, c, freq[c] + 1u), last) << "node " << c << " after " << k;
+      ++searches;
+    }
+  }
+  EXPECT_GT(searches, 10000);
+}
+
 // The depth of the deepest leaf: every parent sits above its children, so one pass downwards.
 int DeepestLeaf(const HuffmanModel& m) {
   std::array<int, NodeCount> depth{};
