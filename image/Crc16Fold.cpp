@@ -88,11 +88,17 @@ TD_FOLD_TARGET uint16_t Reduce(__m128i a) {
 }  // namespace
 
 // One question to the processor (leaf 1), asked on first use: the compiler's own feature check
-// asks it a dozen at every start of the program, each one slow under a hypervisor.
+// asks it a dozen at every start of the program, each one slow under a hypervisor. Every 64-bit
+// processor answers leaf 1; a 32-bit one is first asked whether it has the instruction and the leaf.
 bool Crc16FoldSupported() {
   static const bool supported = [] {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0 && (ecx & bit_SSSE3) != 0;
+#ifdef __x86_64__
+    __cpuid(1, eax, ebx, ecx, edx);
+#else
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+#endif
+    return (ecx & bit_PCLMUL) != 0 && (ecx & bit_SSSE3) != 0;
   }();
   return supported;
 }
