@@ -3,6 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <clocale>
@@ -65,6 +68,14 @@ std::string ConvertFromUtf8(std::string_view text, const std::string& charset) {
 }
 
 void InitProcess() {
+#ifdef __GLIBC__
+  // Buffers up to 32 MB come from the heap from the first one on, and freed memory up to 64 MB
+  // stays with the process, so that a later buffer reuses the pages an earlier one was given
+  // instead of mapping its own in page by page. The C library moves to these limits on its own
+  // once it has freed a buffer of 32 MB; a larger buffer is still a mapping of its own.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
   std::setlocale(LC_ALL, "");
   // A closed pipe on standard output, or a file grown to the file-size limit (ulimit -f), must be a
   // failed write (reported, the temporary file removed), not a silent kill.
