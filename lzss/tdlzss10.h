@@ -76,12 +76,19 @@ struct BitReader {
   uint8_t bitCount = 0;
 };
 
+// The entry of symbol s's leaf in `child` and `parent`, and the symbol of an entry: a leaf has
+// two parent slots like an internal node's pair of children, so that an exchange writes both
+// slots of whatever it moves without a test.
+constexpr size_t LeafEntry(int symbol) { return static_cast<size_t>(NodeCount + 2 * symbol); }
+constexpr int SymbolOfLeaf(size_t entry) { return static_cast<int>(entry - NodeCount) / 2; }
+
 // The adaptive tree. freq[n] is the weight of node n (then FreqPadding more entries);
-// parent[n] the parent of node n and parent[NodeCount + s] the leaf of symbol s; child[n] the
-// first of the two children of an internal node, or NodeCount + symbol for a leaf.
+// parent[n] the parent of node n and parent[LeafEntry(s)] the leaf of symbol s, as is the slot
+// after it; child[n] the first of the two children of an internal node, or LeafEntry(symbol)
+// for a leaf.
 struct HuffmanModel {
   std::array<uint16_t, NodeCount + FreqPadding> freq{};
-  std::array<uint16_t, NodeCount + SymbolCount> parent{};
+  std::array<uint16_t, NodeCount + 2 * SymbolCount> parent{};
   std::array<uint16_t, NodeCount> child{};
 };
 

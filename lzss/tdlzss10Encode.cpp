@@ -87,8 +87,7 @@ class SymbolCoder {
     uint16_t* top = end;
     uint32_t bits = 0;
     unsigned depth = 0;
-    for (unsigned c = model_.parent[NodeCount + static_cast<unsigned>(symbol)]; c != RootNode;
-         c = model_.parent[c], ++depth) {
+    for (unsigned c = model_.parent[LeafEntry(symbol)]; c != RootNode; c = model_.parent[c], ++depth) {
       *--top = static_cast<uint16_t>(c);
       bits |= (c & 1u) << depth;
     }
@@ -104,7 +103,7 @@ class SymbolCoder {
     Code longest;
     for (int s = 0; s < SymbolCount; ++s) {
       Code code;
-      for (unsigned c = model_.parent[NodeCount + static_cast<unsigned>(s)]; c != RootNode; c = model_.parent[c]) {
+      for (unsigned c = model_.parent[LeafEntry(s)]; c != RootNode; c = model_.parent[c]) {
         code.bits |= (c & 1u) << code.length++;
       }
       if (code.length > longest.length) longest = code;

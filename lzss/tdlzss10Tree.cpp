@@ -10,8 +10,9 @@ void InitHuffmanTree(HuffmanModel& model) {
   // Leaves 0..313 of weight 1, joined pairwise in index order.
   for (size_t s = 0; s < SymbolCount; ++s) {
     model.freq[s] = 1;
-    model.child[s] = static_cast<uint16_t>(NodeCount + s);
-    model.parent[NodeCount + s] = static_cast<uint16_t>(s);
+    model.child[s] = static_cast<uint16_t>(LeafEntry(static_cast<int>(s)));
+    model.parent[LeafEntry(static_cast<int>(s))] = static_cast<uint16_t>(s);
+    model.parent[LeafEntry(static_cast<int>(s)) + 1] = static_cast<uint16_t>(s);
   }
   size_t i = 0;
   for (size_t n = SymbolCount; n < NodeCount; ++n, i += 2) {
@@ -65,7 +66,7 @@ void RebuildHuffmanTree(HuffmanModel& model) {
   for (size_t n = 0; n < NodeCount; ++n) {
     const size_t c = child[n];
     model.parent[c] = static_cast<uint16_t>(n);
-    if (c < NodeCount) model.parent[c + 1] = static_cast<uint16_t>(n);
+    model.parent[c + 1] = static_cast<uint16_t>(n);
   }
 }
 
@@ -81,7 +82,7 @@ int16_t DecodeSymbol(HuffmanModel& model, BitReader& reader) {
     if (bit < 0) return -1;
     n = model.child[n + static_cast<size_t>(bit)];
   }
-  const int symbol = static_cast<int>(n) - NodeCount;
+  const int symbol = SymbolOfLeaf(n);
   UpdateHuffmanTree(model, symbol);
   return static_cast<int16_t>(symbol);
 }

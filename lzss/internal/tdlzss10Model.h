@@ -88,11 +88,11 @@ inline void SwapNodes(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
   freq[l] = static_cast<uint16_t>(k);
   const unsigned i = child[c];
   const unsigned j = child[l];
-  // A leaf has no second child: its entry is simply written twice.
+  // Both slots of each child entry, a leaf's as well.
   parent[i] = static_cast<uint16_t>(l);
-  parent[i + (i < NodeCount)] = static_cast<uint16_t>(l);
+  parent[i + 1] = static_cast<uint16_t>(l);
   parent[j] = static_cast<uint16_t>(c);
-  parent[j + (j < NodeCount)] = static_cast<uint16_t>(c);
+  parent[j + 1] = static_cast<uint16_t>(c);
   child[l] = static_cast<uint16_t>(i);
   child[c] = static_cast<uint16_t>(j);
 }
@@ -154,7 +154,7 @@ inline bool RebuildWhenFull(HuffmanModel& tree, Upkeep& upkeep) {
 template <typename Upkeep>
 inline void CountSymbol(HuffmanModel& tree, Upkeep& upkeep, int symbol) {
   RebuildWhenFull(tree, upkeep);
-  CountFrom(tree, upkeep, tree.parent[static_cast<size_t>(NodeCount + symbol)]);
+  CountFrom(tree, upkeep, tree.parent[LeafEntry(symbol)]);
 }
 
 // The same update for a symbol whose nodes below the root are known, from the root down to its
@@ -164,7 +164,7 @@ inline void CountSymbol(HuffmanModel& tree, Upkeep& upkeep, int symbol) {
 template <typename Upkeep>
 inline void CountAlong(HuffmanModel& tree, Upkeep& upkeep, int symbol, std::span<const uint16_t> path) {
   if (RebuildWhenFull(tree, upkeep)) {
-    CountFrom(tree, upkeep, tree.parent[static_cast<size_t>(NodeCount + symbol)]);
+    CountFrom(tree, upkeep, tree.parent[LeafEntry(symbol)]);
     return;
   }
   uint16_t* const freq = tree.freq.data();

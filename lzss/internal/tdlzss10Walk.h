@@ -16,8 +16,8 @@ namespace td::detail {
 constexpr int TopLevels = 6;
 
 // Where the first TopLevels bits lead from the root: the nodes passed (as TreePath::node from
-// 1) and the child entry of the last of them, from which the walk goes on (NodeCount + symbol
-// when the walk reached a leaf within fewer levels).
+// 1) and the child entry of the last of them, from which the walk goes on (a leaf's entry when
+// the walk reached a leaf within fewer levels).
 struct TopEntry {
   std::array<uint16_t, TopLevels> node;
   uint16_t next = 0;
@@ -149,7 +149,7 @@ inline int Walk(FastModel& model, uint64_t bits) {
     n = child[node];
   }
   path.depth = static_cast<int>(next - first);
-  return static_cast<int>(n) - NodeCount;
+  return SymbolOfLeaf(n);
 }
 
 // The update for the symbol whose walk is model.path.

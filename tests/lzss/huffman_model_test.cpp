@@ -20,9 +20,7 @@ std::unique_ptr<HuffmanModel> StartingModel() {
   return model;
 }
 
-uint16_t LeafWeight(const HuffmanModel& m, int symbol) {
-  return m.freq[m.parent[NodeCount + static_cast<size_t>(symbol)]];
-}
+uint16_t LeafWeight(const HuffmanModel& m, int symbol) { return m.freq[m.parent[LeafEntry(symbol)]]; }
 
 // Checks every invariant the decoder relies on between two operations.
 ::testing::AssertionResult IsConsistent(const HuffmanModel& m) {
@@ -39,7 +37,8 @@ uint16_t LeafWeight(const HuffmanModel& m, int symbol) {
       ++leaves;
       leafSum += m.freq[n];
       if (m.freq[n] == 0) return ::testing::AssertionFailure() << "leaf of weight 0 at " << n;
-      if (m.parent[c] != n) return ::testing::AssertionFailure() << "symbol's leaf at " << n;
+      if (c != LeafEntry(SymbolOfLeaf(c))) return ::testing::AssertionFailure() << "leaf entry at " << n;
+      if (m.parent[c] != n || m.parent[c + 1] != n) return ::testing::AssertionFailure() << "symbol's leaf at " << n;
       continue;
     }
     if (c + 1 >= n) return ::testing::AssertionFailure() << "children not below " << n;
@@ -86,8 +85,8 @@ TEST(HuffmanModel, IncompleteCodeLeavesTheModelAlone) {
 TEST(HuffmanModel, FirstUpdateExchangesWithTheLastNodeOfWeightOne) {
   auto model = StartingModel();
   UpdateHuffmanTree(*model, 5);
-  EXPECT_EQ(model->parent[NodeCount + 5], 313);
-  EXPECT_EQ(model->parent[NodeCount + 313], 5);
+  EXPECT_EQ(model->parent[LeafEntry(5)], 313);
+  EXPECT_EQ(model->parent[LeafEntry(313)], 5);
   EXPECT_EQ(model->freq[313], 2);
   EXPECT_EQ(model->freq[RootNode], 315);
   EXPECT_TRUE(IsConsistent(*model));
