@@ -40,13 +40,17 @@ constexpr int MinBuffered = 9;
 // whether the window holds enough is as hard to foresee as the walk's length.
 constexpr int DistanceBits = 14;
 static_assert(MaxCodeLength + DistanceBits + MinBuffered - 1 <= 56);
+// So a symbol after a Load() leaves at least TopLevels bits for the next one before its load.
+static_assert(56 - MaxCodeLength - DistanceBits >= TopLevels);
 
 // The input's bits not yet used, the first as the window's top bit: `count` of them are valid.
 // The bits below them are zero or the input's next bits, which the next load brings again.
 class BitWindow {
  public:
   explicit BitWindow(std::span<const uint8_t> input)
-      : next_(input.data()), end_(input.data() + input.size()), loadEnd_(input.size() >= 8 ? end_ - 7 : input.data()) {}
+      : next_(input.data()), end_(input.data() + input.size()), loadEnd_(input.size() >= 8 ? end_ - 7 : input.data()) {
+    if (Loadable()) Load();  // so that even the first symbol finds its table bits in Lead()
+  }
 
   // True while eight input bytes can be loaded at once.
   bool Loadable() const { return next_ < loadEnd_; }
@@ -54,6 +58,7 @@ class BitWindow {
   void Load() {
     uint64_t word = 0;
     for (int k = 0; k < 8; ++k) word = word << 8 | next_[k];  // one load, byte-swapped
+    lead_ = bits_;
     bits_ |= word >> count_;
     next_ += (63 - count_) >> 3;
     count_ |= 56;
@@ -67,7 +72,16 @@ class BitWindow {
   bool Holds(int bits) const { return count_ >= bits + MinBuffered - 1; }
 
   uint64_t Bits() const { return bits_; }
+  // The window as it was before the latest Load(). When the load before that one was a Load()
+  // too and one symbol was read in between, its top TopLevels bits are those of Bits(), and they
+  // do not wait for the latest load: the next symbol's table entry can be read from them.
+  uint64_t Lead() const { return lead_; }
   unsigned Peek(int bits) const { return static_cast<unsigned>(bits_ >> (64 - bits)); }
+  // The same as Skip(bits), where `rest` is the window shifted by them.
+  void Took(uint64_t rest, int bits) {
+    bits_ = rest;
+    count_ -= bits;
+  }
   void Skip(int bits) {
     bits_ <<= bits;
     count_ -= bits;
@@ -78,16 +92,20 @@ class BitWindow {
   const uint8_t* end_;
   const uint8_t* loadEnd_;  // an eight-byte load starts before it
   uint64_t bits_ = 0;
+  uint64_t lead_ = 0;
   int count_ = 0;
 };
 
 // The next symbol, or -1 when the input cannot complete it. After a Load() the window holds
 // any symbol's bits, so only a Refill() near the input's end needs the check (`Checked`).
+// The walk hands back the window past its bits, so that the next symbol's table bits do not wait
+// for the walk's depth.
 template <bool Checked>
 inline int NextSymbol(FastModel& model, BitWindow& window) {
-  const int symbol = Walk(model, window.Bits());
+  uint64_t rest = window.Bits();
+  const int symbol = Walk(model, rest, Checked ? rest : window.Lead());
   if (Checked && !window.Holds(model.path.depth)) return -1;
-  window.Skip(model.path.depth);
+  window.Took(rest, model.path.depth);
   Count(model, symbol);
   return symbol;
 }

@@ -131,10 +131,11 @@ struct FastModel {
   }
 };
 
-// Walks from the root by `bits`, first bit first, into model.path; returns the symbol. The bits
-// it used are not yet taken from the window.
-inline int Walk(FastModel& model, uint64_t bits) {
-  const TopEntry& top = model.top[static_cast<size_t>(bits >> (64 - TopLevels))];
+// Walks from the root by `bits`, first bit first, into model.path; returns the symbol and leaves
+// `bits` shifted past the bits it used. The table is read by the top bits of `lead`, which are
+// those of `bits` (the same value, or one that is ready sooner).
+inline int Walk(FastModel& model, uint64_t& bits, uint64_t lead) {
+  const TopEntry& top = model.top[static_cast<size_t>(lead >> (64 - TopLevels))];
   TreePath& path = model.path;
   std::memcpy(path.node.data() + 1, top.node.data(), sizeof top.node);  // inline: no overlap
   uint16_t* const first = path.node.data() + 1;
