@@ -117,10 +117,10 @@ struct NoUpkeep {
 };
 
 // The exchange of node c, which has just reached weight k above its right neighbour; returns
-// where c moved. Out of line, so that the climbs that call it stay small loops with their state
-// in registers.
+// where c moved. Inline in the climbs: the search and the swap are a few instructions, and an
+// upkeep keeps its own work on a watched exchange out of line.
 template <typename Upkeep>
-[[gnu::noinline]] unsigned Exchange(HuffmanModel& tree, Upkeep& upkeep, unsigned c, unsigned k) {
+inline unsigned Exchange(HuffmanModel& tree, Upkeep& upkeep, unsigned c, unsigned k) {
   const unsigned l = LastBelow(tree.freq.data(), c, k);
   if (upkeep.Watches(c, l)) {
     upkeep.SwapWatched(tree, c, l, k);
