@@ -24,6 +24,14 @@ struct TopEntry {
   uint8_t depth = 0;
 };
 
+// The part of an entry that the walk goes on from, also kept apart in four bytes: read by the
+// table bits with no more arithmetic than a scaled index, it starts the walk sooner.
+struct TopStart {
+  uint16_t next = 0;
+  uint8_t depth = 0;
+};
+static_assert(sizeof(TopStart) == 4);
+
 // The table of the top levels, and for each node that the table passes (its child entry read)
 // the level it sits at (1 to TopLevels; 0: not passed) and the bits that lead to it. An
 // exchange changes the child entries of just the two nodes it swaps, so only the table's
@@ -44,11 +52,13 @@ class TopTable {
     if ((level_[c] & level_[l]) == TopLevels) {  // a & b <= min(a, b): both at TopLevels
       SwapNodes(tree, c, l, k);
       std::swap(entry_[prefix_[c]].next, entry_[prefix_[l]].next);
+      std::swap(start_[prefix_[c]].next, start_[prefix_[l]].next);
       return;
     }
     SwapRefilled(tree, c, l, k);
   }
   const TopEntry& operator[](size_t index) const { return entry_[index]; }
+  TopStart Start(size_t index) const { return start_[index]; }
 
  private:
   // Any other exchange of a node that the table passes: the entries below either node are filled
@@ -69,6 +79,7 @@ class TopTable {
       entry.depth = static_cast<uint8_t>(depth);
       const unsigned span = 1u << (TopLevels - depth);
       std::fill_n(entry_.begin() + prefix * span, span, entry);
+      std::fill_n(start_.begin() + prefix * span, span, TopStart{entry.next, entry.depth});
       return;
     }
     for (unsigned bit = 0; bit < 2; ++bit) {
@@ -103,6 +114,7 @@ class TopTable {
   }
 
   std::array<TopEntry, 1 << TopLevels> entry_;
+  std::array<TopStart, 1 << TopLevels> start_;
   std::array<uint8_t, NodeCount> level_{};
   std::array<uint8_t, NodeCount> prefix_{};
 };
@@ -135,9 +147,10 @@ struct FastModel {
 // `bits` shifted past the bits it used. The table is read by the top bits of `lead`, which are
 // those of `bits` (the same value, or one that is ready sooner).
 inline int Walk(FastModel& model, uint64_t& bits, uint64_t lead) {
-  const TopEntry& top = model.top[static_cast<size_t>(lead >> (64 - TopLevels))];
+  const auto index = static_cast<size_t>(lead >> (64 - TopLevels));
+  const TopStart top = model.top.Start(index);
   TreePath& path = model.path;
-  std::memcpy(path.node.data() + 1, top.node.data(), sizeof top.node);  // inline: no overlap
+  std::memcpy(path.node.data() + 1, model.top[index].node.data(), sizeof(TopEntry::node));  // inline: no overlap
   uint16_t* const first = path.node.data() + 1;
   uint16_t* next = first + top.depth;
   unsigned n = top.next;
