@@ -109,8 +109,11 @@ inline unsigned CountNode(uint16_t* weight) {
 
 // The upkeep of a user that keeps nothing in step with the tree. An upkeep says which exchanges
 // it must hear of (Watches), makes those itself (SwapWatched, around SwapNodes), and hears of
-// every rebuild (Rebuilt).
+// every rebuild (Rebuilt). It may also know, for some nodes, the KnownLevels nodes from the
+// root's child down to the node (PathTo; null for the others).
 struct NoUpkeep {
+  static constexpr size_t KnownLevels = 0;
+  static constexpr const uint16_t* PathTo(size_t) { return nullptr; }
   static constexpr bool Watches(unsigned, unsigned) { return false; }
   static void SwapWatched(HuffmanModel&, unsigned, unsigned, unsigned) {}
   static void Rebuilt(const HuffmanModel&) {}
@@ -130,12 +133,42 @@ inline unsigned Exchange(HuffmanModel& tree, Upkeep& upkeep, unsigned c, unsigne
   return l;
 }
 
+// Counts path[n - 1] up to path[0], each the parent of the one before, until one is to be
+// exchanged: then exchanges it and returns its new parent, where the climb goes on (never 0: a
+// parent has a higher index than its children). Returns 0 when it counted all n.
+template <typename Upkeep>
+inline size_t CountNodes(HuffmanModel& tree, Upkeep& upkeep, const uint16_t* path, size_t n) {
+  uint16_t* const freq = tree.freq.data();
+  for (const uint16_t* node = path + n; node != path;) {
+    uint16_t* const weight = freq + *--node;
+    const unsigned w = weight[0];
+    if (w >= weight[1]) return tree.parent[Exchange(tree, upkeep, static_cast<unsigned>(weight - freq), w + 1)];
+    *weight = static_cast<uint16_t>(w + 1);
+  }
+  return 0;
+}
+
+// The same for the KnownLevels nodes of a path that the upkeep knows (PathTo), then the root: a
+// count of fixed length, without a loop's exit to foresee; 0 when it counted them all.
+template <typename Upkeep>
+inline size_t CountKnown(HuffmanModel& tree, Upkeep& upkeep, const uint16_t* path) {
+  if (const size_t next = CountNodes(tree, upkeep, path, Upkeep::KnownLevels)) return next;
+  ++tree.freq[RootNode];  // the root is never exchanged: its right neighbour is the sentinel
+  return 0;
+}
+
 // The climb of the update from node c to the root, along the parents: each node's weight grows
-// by one, and a node that passes its right neighbour is exchanged first.
+// by one, and a node that passes its right neighbour is exchanged first. From a node whose path
+// the upkeep knows, the climb reads the nodes above it from there: loads that do not wait for
+// one another, as the parents' do.
 template <typename Upkeep>
 inline void CountFrom(HuffmanModel& tree, Upkeep& upkeep, size_t c) {
   uint16_t* const freq = tree.freq.data();
   do {
+    if (const uint16_t* path = upkeep.PathTo(c)) {
+      c = CountKnown(tree, upkeep, path);
+      continue;
+    }
     if (CountNode(freq + c) == 0) c = Exchange(tree, upkeep, static_cast<unsigned>(c), freq[c] + 1u);
     c = tree.parent[c];
   } while (c != 0);

@@ -46,6 +46,9 @@ class TopTable {
     Fill(tree, tree.child[RootNode], 0, 0, entry);
   }
   bool Watches(unsigned c, unsigned l) const { return (level_[c] | level_[l]) != 0; }
+  // For a node at the table's last level, the nodes from the root's child down to it.
+  static constexpr size_t KnownLevels = TopLevels;
+  const uint16_t* PathTo(size_t n) const { return level_[n] == TopLevels ? entry_[prefix_[n]].node.data() : nullptr; }
   // Kept out of line, so that the usual exchange needs no registers saved. Most of these
   // exchanges swap two nodes of the table's last level: their entries' next child entries swap.
   [[gnu::noinline]] void SwapWatched(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
@@ -125,6 +128,7 @@ class TopTable {
 struct TreePath {
   std::array<uint16_t, RootNode + TopLevels> node;
   int depth = 0;
+  int top = 0;  // nodes of it that the table gave
 
   // The path for CountAlong: the stop and the nodes.
   std::span<const uint16_t> Climb() const { return {node.data(), static_cast<size_t>(depth) + 1}; }
@@ -163,10 +167,23 @@ inline int Walk(FastModel& model, uint64_t& bits, uint64_t lead) {
     n = child[node];
   }
   path.depth = static_cast<int>(next - first);
+  path.top = top.depth;
   return SymbolOfLeaf(n);
 }
 
-// The update for the symbol whose walk is model.path.
-inline void Count(FastModel& model, int symbol) { CountAlong(model.tree, model.top, symbol, model.path.Climb()); }
+// The update for the symbol whose walk is model.path. A path through all the table's levels
+// counts its nodes below them, then those levels as a count of fixed length (CountKnown); a
+// shorter one climbs as CountAlong does.
+[[gnu::always_inline]] inline void Count(FastModel& model, int symbol) {
+  HuffmanModel& tree = model.tree;
+  const TreePath& path = model.path;
+  if (path.top != TopLevels) return CountAlong(tree, model.top, symbol, path.Climb());
+  if (RebuildWhenFull(tree, model.top)) return CountFrom(tree, model.top, tree.parent[LeafEntry(symbol)]);
+  const uint16_t* const nodes = path.node.data() + 1;
+  const auto below = static_cast<size_t>(path.depth - TopLevels);
+  if (const size_t next = CountNodes(tree, model.top, nodes + TopLevels, below))
+    return CountFrom(tree, model.top, next);
+  if (const size_t next = CountKnown(tree, model.top, nodes)) CountFrom(tree, model.top, next);
+}
 
 }  // namespace td::detail
