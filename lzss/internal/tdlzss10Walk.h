@@ -64,9 +64,13 @@ class TopTable {
   TopStart Start(size_t index) const { return start_[index]; }
 
  private:
-  // Any other exchange of a node that the table passes: the entries below either node are filled
-  // anew.
+  // Any other exchange of a node that the table passes: two nodes of one level trade the lower
+  // parts of their entries; otherwise the entries below either node are filled anew.
   [[gnu::noinline]] void SwapRefilled(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
+    if (level_[c] == level_[l]) {
+      SwapNodes(tree, c, l, k);
+      return SwapBelow(level_[c], prefix_[c], prefix_[l]);
+    }
     if (level_[c]) ForgetBelow(c);
     if (level_[l]) ForgetBelow(l);
     SwapNodes(tree, c, l, k);
@@ -105,6 +109,27 @@ class TopTable {
     const unsigned level = level_[x];
     for (const TopEntry& entry : EntriesBelow(level, prefix_[x])) {
       for (unsigned d = level; d < entry.depth; ++d) level_[entry.node[d]] = 0;
+    }
+  }
+
+  // After an exchange of two nodes that the table passes at the same level, by the bits a and b:
+  // their subtrees change places, and so do the entries' nodes below that level. The moved
+  // nodes keep their levels and take the bits of their new entries.
+  void SwapBelow(unsigned level, unsigned a, unsigned b) {
+    const unsigned span = 1u << (TopLevels - level);
+    TopEntry* const belowA = entry_.data() + a * span;
+    TopEntry* const belowB = entry_.data() + b * span;
+    for (unsigned e = 0; e < span; ++e) {
+      TopEntry& x = belowA[e];
+      TopEntry& y = belowB[e];
+      for (unsigned d = level; d < TopLevels; ++d) std::swap(x.node[d], y.node[d]);
+      std::swap(x.next, y.next);
+      std::swap(x.depth, y.depth);
+      std::swap(start_[a * span + e], start_[b * span + e]);
+      for (unsigned d = level; d < x.depth; ++d)
+        prefix_[x.node[d]] = static_cast<uint8_t>((a * span + e) >> (TopLevels - 1 - d));
+      for (unsigned d = level; d < y.depth; ++d)
+        prefix_[y.node[d]] = static_cast<uint8_t>((b * span + e) >> (TopLevels - 1 - d));
     }
   }
 
