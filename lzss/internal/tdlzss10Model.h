@@ -110,10 +110,13 @@ inline unsigned CountNode(uint16_t* weight) {
 // The upkeep of a user that keeps nothing in step with the tree. An upkeep says which exchanges
 // it must hear of (Watches), makes those itself (SwapWatched, around SwapNodes), and hears of
 // every rebuild (Rebuilt). It may also know, for some nodes, the KnownLevels nodes from the
-// root's child down to the node (PathTo; null for the others).
+// root's child down to the node (PathTo; null for the others), and for the nodes above those
+// their level (LevelOf; 0 for a node it does not know) and the nodes down to them (PathAt).
 struct NoUpkeep {
   static constexpr size_t KnownLevels = 0;
   static constexpr const uint16_t* PathTo(size_t) { return nullptr; }
+  static constexpr size_t LevelOf(size_t) { return 0; }
+  static constexpr const uint16_t* PathAt(size_t, size_t) { return nullptr; }
   static constexpr bool Watches(unsigned, unsigned) { return false; }
   static void SwapWatched(HuffmanModel&, unsigned, unsigned, unsigned) {}
   static void Rebuilt(const HuffmanModel&) {}
@@ -167,6 +170,11 @@ inline void CountFrom(HuffmanModel& tree, Upkeep& upkeep, size_t c) {
   do {
     if (const uint16_t* path = upkeep.PathTo(c)) {
       c = CountKnown(tree, upkeep, path);
+      continue;
+    }
+    if (const size_t levels = upkeep.LevelOf(c)) {  // a count whose length is known at once
+      c = CountNodes(tree, upkeep, upkeep.PathAt(c, levels), levels);
+      if (c == 0) ++freq[RootNode];
       continue;
     }
     if (CountNode(freq + c) == 0) c = Exchange(tree, upkeep, static_cast<unsigned>(c), freq[c] + 1u);

@@ -49,6 +49,11 @@ class TopTable {
   // For a node at the table's last level, the nodes from the root's child down to it.
   static constexpr size_t KnownLevels = TopLevels;
   const uint16_t* PathTo(size_t n) const { return level_[n] == TopLevels ? entry_[prefix_[n]].node.data() : nullptr; }
+  // For any node that the table passes, its level and the nodes from the root's child down to it.
+  size_t LevelOf(size_t n) const { return level_[n]; }
+  const uint16_t* PathAt(size_t n, size_t level) const {
+    return entry_[size_t{prefix_[n]} << (TopLevels - level)].node.data();
+  }
   // Kept out of line, so that the usual exchange needs no registers saved. Most of these
   // exchanges swap two nodes of the table's last level: their entries' next child entries swap.
   [[gnu::noinline]] void SwapWatched(HuffmanModel& tree, unsigned c, unsigned l, unsigned k) {
