@@ -22,8 +22,9 @@ inline constexpr uint16_t FreqLimit = 0x8000;
 inline constexpr uint16_t FreqSentinel = 0xFFFF;
 // Entries of `freq` past the nodes: the sentinel four times, so that a scan four weights at a
 // time needs no bound of its own, then two scratch entries (see detail::ClimbStop), then two
-// zeros, so that a scan eight at a time that reaches the sentinel reads inside the array.
-inline constexpr int FreqPadding = 8;
+// zeros, so that a scan eight at a time that reaches the sentinel reads inside the array, then
+// six scratch entries of the fast decoder's short paths (see detail::ShortPathScratch).
+inline constexpr int FreqPadding = 14;
 
 inline constexpr int RingSize = 4096;
 inline constexpr int RingMask = RingSize - 1;

@@ -37,7 +37,7 @@ constexpr int MaxCodeLength = MaxCodeLengthFor(FreqLimit);
 // An entry of the path that CountAlong climbs, below the leaf: its weight and its neighbour's stay
 // 0, so it always looks due for an exchange, which ends the climb. It is scratch, no node.
 constexpr size_t ClimbStop = NodeCount + 4;
-static_assert(ClimbStop + 4 == NodeCount + FreqPadding);
+static_assert(ClimbStop + 10 == NodeCount + FreqPadding);
 
 // The highest l > c with freq[l] < k, given freq[c + 1] < k, the weights in order from there
 // up to the sentinel, and 0 < k < 0x8000 (a non-root node's new weight): the last node of the

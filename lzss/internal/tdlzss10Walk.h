@@ -15,9 +15,21 @@ namespace td::detail {
 // Levels of the tree that one table lookup walks at once.
 constexpr int TopLevels = 6;
 
-// Where the first TopLevels bits lead from the root: the nodes passed (as TreePath::node from
-// 1) and the child entry of the last of them, from which the walk goes on (a leaf's entry when
-// the walk reached a leaf within fewer levels).
+// The weights that a table entry of a leaf above the last level names past the leaf, one for
+// each of the table's levels 2 to TopLevels, so that every path counts TopLevels nodes: each
+// starts one above the one before it and stays above (a deeper level's is counted whenever a
+// shallower one's is), and the last lies below a permanent 0xFFFF, so none ever looks due for
+// an exchange. Set anew at each rebuild, after which fewer than FreqLimit counts come.
+constexpr size_t ShortPathScratch = NodeCount + 8;
+static_assert(ShortPathScratch + TopLevels == NodeCount + FreqPadding);
+inline void ResetShortPathScratch(HuffmanModel& tree) {
+  for (size_t d = 0; d + 1 < TopLevels; ++d) tree.freq[ShortPathScratch + d] = static_cast<uint16_t>(d);
+  tree.freq[ShortPathScratch + TopLevels - 1] = 0xFFFF;
+}
+
+// Where the first TopLevels bits lead from the root: the nodes passed (as TreePath::node) and
+// the child entry of the last of them, from which the walk goes on (a leaf's entry when
+// the walk reached a leaf within fewer levels; then the levels past it name ShortPathScratch).
 struct TopEntry {
   std::array<uint16_t, TopLevels> node;
   uint16_t next = 0;
@@ -87,6 +99,8 @@ class TopTable {
   // the child entry `n`; `entry` holds the nodes passed so far.
   void Fill(const HuffmanModel& tree, unsigned n, int depth, unsigned prefix, TopEntry& entry) {
     if (n >= NodeCount || depth == TopLevels) {
+      for (int d = depth; d < TopLevels; ++d)
+        entry.node[static_cast<size_t>(d)] = static_cast<uint16_t>(ShortPathScratch + static_cast<size_t>(d) - 1);
       entry.next = static_cast<uint16_t>(n);
       entry.depth = static_cast<uint8_t>(depth);
       const unsigned span = 1u << (TopLevels - depth);
@@ -152,16 +166,13 @@ class TopTable {
   std::array<uint8_t, NodeCount> prefix_{};
 };
 
-// Nodes passed below the root on the way to a leaf, node[1] to node[depth] (the leaf), after
-// the climb's stop in node[0]. Every step goes to a lower index, so no walk, whatever the tree,
-// is longer than RootNode steps; the table writes TopLevels entries whatever the depth.
+// Nodes passed below the root on the way to a leaf, node[0] to node[depth - 1] (the leaf). Every
+// step goes to a lower index, so no walk, whatever the tree, is longer than RootNode steps; the
+// table writes TopLevels entries whatever the depth (past a shorter path's leaf, scratch ones).
 struct TreePath {
   std::array<uint16_t, RootNode + TopLevels> node;
   int depth = 0;
   int top = 0;  // nodes of it that the table gave
-
-  // The path for CountAlong: the stop and the nodes.
-  std::span<const uint16_t> Climb() const { return {node.data(), static_cast<size_t>(depth) + 1}; }
 };
 
 // The decoder's model: the tree, its top table and the path of the latest walk.
@@ -172,8 +183,8 @@ struct FastModel {
 
   void Init() {
     InitHuffmanTree(tree);
+    ResetShortPathScratch(tree);
     top.Rebuilt(tree);
-    path.node[0] = ClimbStop;
   }
 };
 
@@ -184,8 +195,8 @@ inline int Walk(FastModel& model, uint64_t& bits, uint64_t lead) {
   const auto index = static_cast<size_t>(lead >> (64 - TopLevels));
   const TopStart top = model.top.Start(index);
   TreePath& path = model.path;
-  std::memcpy(path.node.data() + 1, model.top[index].node.data(), sizeof(TopEntry::node));  // inline: no overlap
-  uint16_t* const first = path.node.data() + 1;
+  std::memcpy(path.node.data(), model.top[index].node.data(), sizeof(TopEntry::node));  // inline: no overlap
+  uint16_t* const first = path.node.data();
   uint16_t* next = first + top.depth;
   unsigned n = top.next;
   bits <<= top.depth;
@@ -201,16 +212,17 @@ inline int Walk(FastModel& model, uint64_t& bits, uint64_t lead) {
   return SymbolOfLeaf(n);
 }
 
-// The update for the symbol whose walk is model.path. A path through all the table's levels
-// counts its nodes below them, then those levels as a count of fixed length (CountKnown); a
-// shorter one climbs as CountAlong does.
+// The update for the symbol whose walk is model.path: its nodes below the table's levels, then
+// those levels as a count of fixed length (CountKnown), a shorter path's scratch ones included.
 [[gnu::always_inline]] inline void Count(FastModel& model, int symbol) {
   HuffmanModel& tree = model.tree;
   const TreePath& path = model.path;
-  if (path.top != TopLevels) return CountAlong(tree, model.top, symbol, path.Climb());
-  if (RebuildWhenFull(tree, model.top)) return CountFrom(tree, model.top, tree.parent[LeafEntry(symbol)]);
-  const uint16_t* const nodes = path.node.data() + 1;
-  const auto below = static_cast<size_t>(path.depth - TopLevels);
+  if (RebuildWhenFull(tree, model.top)) {
+    ResetShortPathScratch(tree);
+    return CountFrom(tree, model.top, tree.parent[LeafEntry(symbol)]);
+  }
+  const uint16_t* const nodes = path.node.data();
+  const auto below = static_cast<size_t>(path.depth - path.top);
   if (const size_t next = CountNodes(tree, model.top, nodes + TopLevels, below))
     return CountFrom(tree, model.top, next);
   if (const size_t next = CountKnown(tree, model.top, nodes)) CountFrom(tree, model.top, next);
