@@ -110,8 +110,9 @@ inline unsigned CountNode(uint16_t* weight) {
 // The upkeep of a user that keeps nothing in step with the tree. An upkeep says which exchanges
 // it must hear of (Watches), makes those itself (SwapWatched, around SwapNodes), and hears of
 // every rebuild (Rebuilt). It may also know, for some nodes, the KnownLevels nodes from the
-// root's child down to the node (PathTo; null for the others), and for the nodes above those
-// their level (LevelOf; 0 for a node it does not know) and the nodes down to them (PathAt).
+// root's child down to the node (PathTo, as WeightOffset; null for the others), and for the
+// nodes above those their level (LevelOf; 0 for a node it does not know) and the nodes down to
+// them (PathAt, the same).
 struct NoUpkeep {
   static constexpr size_t KnownLevels = 0;
   static constexpr const uint16_t* PathTo(size_t) { return nullptr; }
@@ -136,14 +137,22 @@ inline unsigned Exchange(HuffmanModel& tree, Upkeep& upkeep, unsigned c, unsigne
   return l;
 }
 
-// Counts path[n - 1] up to path[0], each the parent of the one before, until one is to be
-// exchanged: then exchanges it and returns its new parent, where the climb goes on (never 0: a
-// parent has a higher index than its children). Returns 0 when it counted all n.
+// A node as the paths of CountNodes hold it: the byte offset of its weight in `freq`, which
+// the climb adds to the array's address as it is, without scaling it first.
+constexpr uint16_t WeightOffset(size_t node) { return static_cast<uint16_t>(node * sizeof(uint16_t)); }
+constexpr size_t NodeAtOffset(size_t offset) { return offset / sizeof(uint16_t); }
+inline uint16_t* WeightAt(uint16_t* freq, size_t offset) {
+  return reinterpret_cast<uint16_t*>(reinterpret_cast<unsigned char*>(freq) + offset);
+}
+
+// Counts path[n - 1] up to path[0] (as WeightOffset), each the parent of the one before, until
+// one is to be exchanged: then exchanges it and returns its new parent, where the climb goes on
+// (never 0: a parent has a higher index than its children). Returns 0 when it counted all n.
 template <typename Upkeep>
 inline size_t CountNodes(HuffmanModel& tree, Upkeep& upkeep, const uint16_t* path, size_t n) {
   uint16_t* const freq = tree.freq.data();
   for (const uint16_t* node = path + n; node != path;) {
-    uint16_t* const weight = freq + *--node;
+    uint16_t* const weight = WeightAt(freq, *--node);
     const unsigned w = weight[0];
     if (w >= weight[1]) return tree.parent[Exchange(tree, upkeep, static_cast<unsigned>(weight - freq), w + 1)];
     *weight = static_cast<uint16_t>(w + 1);

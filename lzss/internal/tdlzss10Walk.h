@@ -27,9 +27,10 @@ inline void ResetShortPathScratch(HuffmanModel& tree) {
   tree.freq[ShortPathScratch + TopLevels - 1] = 0xFFFF;
 }
 
-// Where the first TopLevels bits lead from the root: the nodes passed (as TreePath::node) and
-// the child entry of the last of them, from which the walk goes on (a leaf's entry when
-// the walk reached a leaf within fewer levels; then the levels past it name ShortPathScratch).
+// Where the first TopLevels bits lead from the root: the nodes passed (as TreePath::node, each
+// as WeightOffset) and the child entry of the last of them, from which the walk goes on (a
+// leaf's entry when the walk reached a leaf within fewer levels; then the levels past it name
+// ShortPathScratch).
 struct TopEntry {
   std::array<uint16_t, TopLevels> node;
   uint16_t next = 0;
@@ -100,7 +101,7 @@ class TopTable {
   void Fill(const HuffmanModel& tree, unsigned n, int depth, unsigned prefix, TopEntry& entry) {
     if (n >= NodeCount || depth == TopLevels) {
       for (int d = depth; d < TopLevels; ++d)
-        entry.node[static_cast<size_t>(d)] = static_cast<uint16_t>(ShortPathScratch + static_cast<size_t>(d) - 1);
+        entry.node[static_cast<size_t>(d)] = WeightOffset(ShortPathScratch + static_cast<size_t>(d) - 1);
       entry.next = static_cast<uint16_t>(n);
       entry.depth = static_cast<uint8_t>(depth);
       const unsigned span = 1u << (TopLevels - depth);
@@ -110,7 +111,7 @@ class TopTable {
     }
     for (unsigned bit = 0; bit < 2; ++bit) {
       const unsigned node = n + bit;
-      entry.node[static_cast<size_t>(depth)] = static_cast<uint16_t>(node);
+      entry.node[static_cast<size_t>(depth)] = WeightOffset(node);
       level_[node] = static_cast<uint8_t>(depth + 1);
       prefix_[node] = static_cast<uint8_t>(prefix * 2 + bit);
       Fill(tree, tree.child[node], depth + 1, prefix * 2 + bit, entry);
@@ -127,7 +128,7 @@ class TopTable {
   void ForgetBelow(unsigned x) {
     const unsigned level = level_[x];
     for (const TopEntry& entry : EntriesBelow(level, prefix_[x])) {
-      for (unsigned d = level; d < entry.depth; ++d) level_[entry.node[d]] = 0;
+      for (unsigned d = level; d < entry.depth; ++d) level_[NodeAtOffset(entry.node[d])] = 0;
     }
   }
 
@@ -146,9 +147,9 @@ class TopTable {
       std::swap(x.depth, y.depth);
       std::swap(start_[a * span + e], start_[b * span + e]);
       for (unsigned d = level; d < x.depth; ++d)
-        prefix_[x.node[d]] = static_cast<uint8_t>((a * span + e) >> (TopLevels - 1 - d));
+        prefix_[NodeAtOffset(x.node[d])] = static_cast<uint8_t>((a * span + e) >> (TopLevels - 1 - d));
       for (unsigned d = level; d < y.depth; ++d)
-        prefix_[y.node[d]] = static_cast<uint8_t>((b * span + e) >> (TopLevels - 1 - d));
+        prefix_[NodeAtOffset(y.node[d])] = static_cast<uint8_t>((b * span + e) >> (TopLevels - 1 - d));
     }
   }
 
@@ -166,9 +167,10 @@ class TopTable {
   std::array<uint8_t, NodeCount> prefix_{};
 };
 
-// Nodes passed below the root on the way to a leaf, node[0] to node[depth - 1] (the leaf). Every
-// step goes to a lower index, so no walk, whatever the tree, is longer than RootNode steps; the
-// table writes TopLevels entries whatever the depth (past a shorter path's leaf, scratch ones).
+// Nodes passed below the root on the way to a leaf, node[0] to node[depth - 1] (the leaf), each
+// as WeightOffset. Every step goes to a lower index, so no walk, whatever the tree, is longer
+// than RootNode steps; the table writes TopLevels entries whatever the depth (past a shorter
+// path's leaf, scratch ones).
 struct TreePath {
   std::array<uint16_t, RootNode + TopLevels> node;
   int depth = 0;
@@ -204,7 +206,7 @@ inline int Walk(FastModel& model, uint64_t& bits, uint64_t lead) {
   while (n < NodeCount) {
     // The bit shifted out is the carry of the doubling: one add and one add-with-carry.
     const unsigned node = n + static_cast<unsigned>(__builtin_add_overflow(bits, bits, &bits));
-    *next++ = static_cast<uint16_t>(node);
+    *next++ = WeightOffset(node);
     n = child[node];
   }
   path.depth = static_cast<int>(next - first);
