@@ -172,9 +172,10 @@ inline size_t CountKnown(HuffmanModel& tree, Upkeep& upkeep, const uint16_t* pat
 // The climb of the update from node c to the root, along the parents: each node's weight grows
 // by one, and a node that passes its right neighbour is exchanged first. From a node whose path
 // the upkeep knows, the climb reads the nodes above it from there: loads that do not wait for
-// one another, as the parents' do.
+// one another, as the parents' do. Always inline: the decoder's loop would otherwise call it
+// after every exchange, saving and passing its registers.
 template <typename Upkeep>
-inline void CountFrom(HuffmanModel& tree, Upkeep& upkeep, size_t c) {
+[[gnu::always_inline]] inline void CountFrom(HuffmanModel& tree, Upkeep& upkeep, size_t c) {
   uint16_t* const freq = tree.freq.data();
   do {
     if (const uint16_t* path = upkeep.PathTo(c)) {
