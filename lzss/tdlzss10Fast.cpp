@@ -11,7 +11,9 @@
 //   always does unless the input has ended (see MaxCodeLength); its first TopLevels steps come
 //   from a table kept in step with the tree (TopTable);
 // - the update climbs that recorded path, which is the chain of parents the reference climbs
-//   until the first exchange (CountAlong);
+//   until the first exchange (CountNodes, then the table's levels as a count of fixed length,
+//   CountKnown); after an exchange it follows the parents until it meets a node of the table,
+//   whose nodes above it the table knows (CountFrom);
 // - the history is the output itself: a match is copied from the bytes already written, in
 //   pieces of RunPiece bytes when it does not overlap itself within one piece; only a match that
 //   reaches back before the output's first byte reads the ring's initial content.
